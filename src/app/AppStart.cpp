@@ -1,0 +1,82 @@
+#include "app/AppStart.h"
+
+#include "app/FrontPage.h"
+#include "app/MainWindow.h"
+#include "link/CommSetup.h"
+#include "link/Port.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QTimer>
+
+namespace app {
+
+StartOptions parseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Front end for Vorquel motor protection relays."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Adds NAME to the port list and selects it (\"sim\": the simulated relay)."),
+                                  QStringLiteral("NAME"));
+    const QCommandLineOption connect(QStringLiteral("connect"), QStringLiteral("Opens the port once the window shows."));
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
+                                     QStringLiteral("Folder of VQ.dat, AUDIT_SET.dat and AuditDetails.dat."),
+                                     QStringLiteral("DIR"));
+    const QCommandLineOption noSplash(QStringLiteral("no-splash"), QStringLiteral("Skips the start-up picture."));
+    parser.addOptions({port, connect, dataDir, noSplash});
+    parser.process(arguments);
+    StartOptions o;
+    o.port = parser.value(port);
+    o.connect = parser.isSet(connect);
+    o.dataDir = parser.value(dataDir);
+    o.splash = !parser.isSet(noSplash);
+    return o;
+}
+
+QString chooseDataDir(const QString& explicitDir, const QString& exeDir) {
+    if (!explicitDir.isEmpty()) {
+        QDir().mkpath(explicitDir);
+        return QDir(explicitDir).absolutePath();
+    }
+    // Writable executable folder: a portable install keeps its files beside it.
+    QTemporaryFile probe(QDir(exeDir).filePath(QStringLiteral("vq_probe_XXXXXX")));
+    if (probe.open())
+        return exeDir;
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(user);
+    return user;
+}
+
+int run(int argc, char** argv) {
+    QApplication a(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vorquel Frontend"));
+    QApplication::setApplicationVersion(QStringLiteral(VQ_VERSION));
+    QApplication::setOrganizationName(QStringLiteral("Vorquel"));
+    const StartOptions options = parseCommandLine(QApplication::arguments());
+
+    TForm1::Options formOptions;
+    formOptions.dataDir = chooseDataDir(options.dataDir, QApplication::applicationDirPath());
+    TForm1 form(formOptions);
+    if (!options.port.isEmpty()) {
+        const QString name = options.port == QLatin1String("sim") ? rlink::kSimPortName : options.port;
+        form.Form2().selectPort(name);
+    }
+    if (options.splash) {
+        TfFrontPage splash;
+        splash.exec();
+    }
+    form.show();
+    if (options.connect)
+        QTimer::singleShot(0, &form, [&form] {
+            if (!form.ComPort1().connected())
+                form.Connect1Click();
+        });
+    return a.exec();
+}
+
+} // namespace app

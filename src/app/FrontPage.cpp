@@ -1,0 +1,53 @@
+#include "app/FrontPage.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+TfFrontPage::TfFrontPage(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("fFrontPage"));
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    setFixedSize(391, 479);
+    fFrontPageTmr.setObjectName(QStringLiteral("fFrontPageTmr"));
+    fFrontPageTmr.setSingleShot(true);
+    fFrontPageTmr.setInterval(4000);
+    connect(&fFrontPageTmr, &QTimer::timeout, this, &QDialog::accept);
+}
+
+void TfFrontPage::showEvent(QShowEvent* event) {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    fFrontPageTmr.start();
+    QDialog::showEvent(event);
+}
+
+void TfFrontPage::paintEvent(QPaintEvent*) {
+    // The picture: drawn rather than loaded, so it scales with the window.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(0, 40, 140));
+    g.setColorAt(1, QColor(0, 90, 200));
+    p.fillRect(rect(), g);
+    p.setPen(QPen(QColor(255, 255, 255, 200), 6));
+    const QPointF c(width() / 2.0, 190);
+    for (int i = 0; i < 3; ++i) {
+        p.save();
+        p.translate(c);
+        p.rotate(i * 120.0);
+        p.drawLine(QPointF(0, 0), QPointF(0, -80));
+        p.restore();
+    }
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(c, 100, 100);
+    p.setPen(Qt::white);
+    QFont f = font();
+    f.setPointSize(22);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 320, width(), 40), Qt::AlignCenter, QStringLiteral("Vorquel"));
+    f.setPointSize(12);
+    f.setBold(false);
+    p.setFont(f);
+    p.drawText(QRect(0, 362, width(), 30), Qt::AlignCenter, QStringLiteral("Motor Protection Relay Frontend"));
+}

@@ -1,0 +1,669 @@
+#include "app/MainWindow.h"
+
+#include "app/Progress.h"
+#include "controls/SpinEdit.h"
+#include "controls/Widgets.h"
+#include "link/CommSetup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextStream>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+const QString TForm1::kCaption = QStringLiteral("Vorquel Relay Frontend  Rev 5D - 02");
+
+namespace {
+
+// Relay commands enabled while the relay answers.
+const char* const kAliveReadCommands[] = {
+    "bRxControlLogic",     "bRxStarterConfigFromRL", "bRTC_Setting",       "bFaultUpDate",       "btRxUserDetail",
+    "bCommsSettingRd",     "btExtCommsSetFrmRel",    "bSimTestStart",      "bSimQue",            "bEventRecDownLoad",
+    "bStopEventDownLoad",  "bQuickEventUpload",      "bRxExtModSetting",   "bResetRelay",        "bThermalCapReset",
+    "sbDownloadSettings",  "bTC_ResetAct",
+};
+// ... and these too while the front end is unlocked.
+const char* const kAliveWriteCommands[] = {
+    "bTxSettings", "bTxLogicControl", "bTxStarterConfigToRL", "bFaultHistClr",    "bCommSettings",
+    "pbUserName",  "bTxStatistics",   "bTxExtModSettings",    "sbUploadSettings", "btExtCommsTransmit",
+};
+// Disabled while the relay is silent.
+const char* const kSilentDisabled[] = {
+    "bReadSetFromRelay", "bTxSettings",        "bRxControlLogic",   "bTxLogicControl",   "bRxStarterConfigFromRL",
+    "bTxStarterConfigToRL", "bRTC_Setting",    "bFaultUpDate",      "bFaultHistClr",     "pbUserName",
+    "btRxUserDetail",    "bTxStatistics",      "bCommsSettingRd",   "bCommSettings",     "bSimTestStart",
+    "bSimQue",           "bEventRecDownLoad",  "bStopEventDownLoad", "bQuickEventUpload", "bRxExtModSetting",
+    "bTxExtModSettings", "bResetRelay",        "bThermalCapReset",  "sbDownloadSettings", "sbUploadSettings",
+    "bTC_ResetAct",
+};
+// Their handlers check the port themselves, so they stay usable.
+const char* const kSilentEnabled[] = {"btExtCommsSetFrmRel", "btExtCommsTransmit"};
+
+// Pages in order: name, caption.
+struct PageDef {
+    const char* name;
+    const char* caption;
+};
+const PageDef kPages[] = {
+    {"tsActual", "Actual"},
+    {"tsSettings", "Settings"},
+    {"tsLogic", "Control Logic"},
+    {"tsStarters", "Starter Configuration"},
+    {"tsRealTimeClock", "Real Time Clock"},
+    {"tsCalibration", "Calibration"},
+    {"tsFaults", "Fault History"},
+    {"tsEvents", "Event History"},
+    {"tsStatistics", "Statistics"},
+    {"tsIntCommsTab", "Int. Comms"},
+    {"tsExtMod", "External Modules"},
+    {"tsExtCommsTab", "Ext. Comms"},
+    {"tsRecorder", "Recorder"},
+    {"tsTest", "Test"},
+    {"tsCalculator", "Calculator"},
+    {"tsSpectrum", "Spectrum Analyser"},
+    {"tsAudit", "Audit"},
+    {"tsHelp", "Info"},
+};
+
+// The block groups and the relay commands of each page. Their pages fill in
+// the editors around them.
+struct GroupDef {
+    const char* page;
+    const char* name;
+    const char* base;
+};
+const GroupDef kGroups[] = {
+    {"tsSettings", "ParamSettings", " Parameter Settings and  Feature Selection"},
+    {"tsLogic", "GroupBox18", " Control Logic Functions"},
+    {"tsStarters", "GroupBox43", " Starter Configuration"},
+    {"tsStatistics", "GroupBox16", " User Defined Data"},
+    {"tsIntCommsTab", "gbIntCommsOuterBorder", " Communication Network"},
+    {"tsExtMod", "GroupBox76", " 4 - 20 mA Current Loops"},
+};
+struct ButtonDef {
+    const char* page;
+    const char* name;
+    const char* caption;
+};
+const ButtonDef kButtons[] = {
+    {"tsActual", "bTC_ResetAct", "Zero"},
+    {"tsActual", "bRelayResetAct", "Trip Reset"},
+    {"tsSettings", "bReadSetFromRelay", "Read settings from relay"},
+    {"tsSettings", "bTxSettings", "Transmit settings to relay"},
+    {"tsLogic", "bRxControlLogic", "Read logic from relay"},
+    {"tsLogic", "bTxLogicControl", "Transmit logic to relay"},
+    {"tsStarters", "bRxStarterConfigFromRL", "Read starter configuration from relay"},
+    {"tsStarters", "bTxStarterConfigToRL", "Transmit starter configuration to relay"},
+    {"tsRealTimeClock", "bRTC_Setting", "Set the real time clock"},
+    {"tsFaults", "bFaultUpDate", "Update faults from relay"},
+    {"tsFaults", "bFaultHistClr", "Clear fault history in relay"},
+    {"tsEvents", "bEventRecDownLoad", "Start uploading of records to disc file"},
+    {"tsEvents", "bStopEventDownLoad", "Stop uploading of records to disc file"},
+    {"tsEvents", "bQuickEventUpload", " Upload last 200 or less events"},
+    {"tsStatistics", "btRxUserDetail", "Read data from relay"},
+    {"tsStatistics", "pbUserName", "Transmit data to relay"},
+    {"tsStatistics", "bTxStatistics", "Change relay data"},
+    {"tsIntCommsTab", "bCommsSettingRd", "Read settings from relay"},
+    {"tsIntCommsTab", "bCommSettings", "Transmit settings to relay"},
+    {"tsExtMod", "bRxExtModSetting", "Read settings from relay"},
+    {"tsExtMod", "bTxExtModSettings", "Transmit settings to relay"},
+    {"tsExtCommsTab", "btExtCommsSetFrmRel", "Read settings from relay"},
+    {"tsExtCommsTab", "btExtCommsTransmit", "Transmit settings to relay"},
+    {"tsTest", "bSimTestStart", "Start Simulation"},
+    {"tsTest", "bSimQue", "Start queing"},
+    {"tsTest", "bResetRelay", "Reset Relay Trip State "},
+    {"tsTest", "bThermalCapReset", "Reset Thermal Capacity"},
+};
+
+// Audit details: "AuditDetails.dat" lines 2 to 9 go to these, in order.
+const char* const kAuditDetailFields[] = {"EB_Audit_SiteName",    "EB_Audit_Reason",    "EB_Audit_SubName",
+                                          "EB_Audit_MCCName",     "EB_Audit_CubicalName", "SE_Audit_Date_Year",
+                                          "SE_Audit_Date_Month",  "SE_Audit_Date_Day"};
+
+QString platformFileError(const QString& path, const QFile& file) {
+    return QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), file.errorString());
+}
+
+} // namespace
+
+TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_options(std::move(options)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kCaption);
+    if (m_options.dataDir.isEmpty())
+        m_options.dataDir = QCoreApplication::applicationDirPath();
+    if (!m_options.dialogs) {
+        m_ownDialogs = std::make_unique<ctl::QtDialogs>();
+        m_options.dialogs = m_ownDialogs.get();
+    }
+    sh.dialogs = m_options.dialogs;
+    sh.port = &m_comPort;
+    sh.UpdateFailTmr = &UpdateFailTmr;
+    sh.Timer5 = &Timer5;
+
+    // Timers: period and enabled state as the window was designed.
+    struct TimerDef {
+        QTimer* timer;
+        const char* name;
+        int ms;
+        bool enabled;
+    };
+    const TimerDef timers[] = {
+        {&tmrSystem, "tmrSystem", 100, true},   {&tmrComms, "tmrComms", 350, true},
+        {&Timer3, "Timer3", 100, true},         {&Timer4, "Timer4", 1000, false},
+        {&UpdateFailTmr, "UpdateFailTmr", 5000, false}, {&Timer5, "Timer5", 500, false},
+        {&TmrAudit, "TmrAudit", 500, true},     {&TmrAuditEvents, "TmrAuditEvents", 10000, false},
+    };
+    for (const TimerDef& t : timers) {
+        t.timer->setObjectName(QString::fromLatin1(t.name));
+        t.timer->setInterval(t.ms);
+        sh.controls.add(t.timer);
+        if (t.enabled && m_options.runTimers)
+            t.timer->start();
+    }
+    UpdateFailTmr.setSingleShot(true); // it disables itself after one period
+    connect(&tmrSystem, &QTimer::timeout, this, &TForm1::tmrSystemTimer);
+    connect(&tmrComms, &QTimer::timeout, this, [this] { m_scheduler.tmrCommsTimer(); });
+    connect(&Timer5, &QTimer::timeout, this, [this] { m_scheduler.Timer5Timer(); });
+    connect(&UpdateFailTmr, &QTimer::timeout, this, &TForm1::UpdateFailTmrTimer);
+
+    m_progress = new TfrmProgress(this);
+    sh.progress = m_progress;
+
+    buildMenus();
+    buildToolBar();
+    buildPages();
+
+    m_statusBar = new ctl::LinkStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(m_statusBar);
+    m_dispatcher.repaintStatus = [this] { m_statusBar->setLinkActivity(sh.st.linkActivity); };
+
+    connect(&m_comPort, &rlink::ComPort::packet, this,
+            [this](const QByteArray& payload) { m_dispatcher.ComDataPacket1Packet(payload); });
+    connect(&m_comPort, &rlink::ComPort::lost, this, &TForm1::portLost);
+
+    m_form2 = new TForm2(m_comPort, this);
+
+    // Starting size; the window may be made smaller, the pages scroll.
+    resize(1126, 800);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        resize(qMin(1126, avail.width()), qMin(800, avail.height()));
+        move(avail.center() - rect().center());
+    }
+
+    FormCreate();
+    m_form2->FormCreate();
+}
+
+TForm1::~TForm1() { m_comPort.close(); }
+
+QAction* TForm1::addAction(const char* name, const QString& caption) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(QString::fromLatin1(name));
+    sh.controls.add(a);
+    return a;
+}
+
+void TForm1::buildMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    struct Item {
+        const char* name;
+        const char* caption;
+        QKeySequence key;
+        bool separatorAfter;
+    };
+    const Item fileItems[] = {
+        {"ImportMMIFile1", "&Open Relay Settings", QKeySequence(Qt::Key_F1), false},
+        {"ExportVQSettings1", "&Save Relay Settings", QKeySequence(Qt::Key_F2), false},
+        {"Opendiscfileanddownloadtorelay1", "Import Older Settings", {}, true},
+        {"UserpasswordSetup", "User password setup", {}, false},
+        {"UnlockFrontend1", "Unlock Frontend", {}, false},
+        {"SiteMode1", "Site Mode", {}, true},
+        {"miPrinterSetup", "Printer setup", {}, false},
+        {"miPrintCalSet", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), true},
+        {"Exit1", "E&xit", QKeySequence(Qt::Key_F12), false},
+    };
+    for (const Item& it : fileItems) {
+        QAction* a = addAction(it.name, QString::fromLatin1(it.caption));
+        a->setShortcut(it.key);
+        file->addAction(a);
+        if (it.separatorAfter)
+            file->addSeparator();
+    }
+    sh.controls.action(QStringLiteral("UnlockFrontend1"))->setEnabled(false);
+    connect(sh.controls.action(QStringLiteral("Exit1")), &QAction::triggered, this, &TForm1::Exit1Click);
+
+    QMenu* options = bar->addMenu(QStringLiteral("&Options"));
+    QAction* comm = addAction("Communication1", QStringLiteral("Communica&tion"));
+    comm->setShortcut(QKeySequence(Qt::Key_F5));
+    options->addAction(comm);
+    connect(comm, &QAction::triggered, this, &TForm1::Communication1Click);
+
+    QAction* connectItem = addAction("Connect1", QStringLiteral("&Connect"));
+    connectItem->setShortcut(QKeySequence(Qt::Key_F6));
+    bar->addAction(connectItem);
+    connect(connectItem, &QAction::triggered, this, &TForm1::Connect1Click);
+}
+
+void TForm1::buildToolBar() {
+    QToolBar* tb = addToolBar(QStringLiteral("Tools"));
+    tb->setObjectName(QStringLiteral("ToolBar1"));
+    tb->setMovable(false);
+    QStyle* st = style();
+    struct Tool {
+        const char* name;
+        const char* hint;
+        QStyle::StandardPixmap icon;
+    };
+    auto make = [&](const Tool& t) {
+        QAction* a = addAction(t.name, QString::fromLatin1(t.hint));
+        a->setToolTip(QString::fromLatin1(t.hint));
+        a->setIcon(st->standardIcon(t.icon));
+        tb->addAction(a);
+        return a;
+    };
+    QAction* open = make({"SpeedButton1", "Open setting file", QStyle::SP_DialogOpenButton});
+    QAction* save = make({"SpeedButton2", "Save setting file", QStyle::SP_DialogSaveButton});
+    QAction* print = make({"SpeedButton3", "Print", QStyle::SP_FileDialogDetailedView});
+    // The speed buttons share their menu items' handlers.
+    connect(open, &QAction::triggered, sh.controls.action(QStringLiteral("ImportMMIFile1")), &QAction::trigger);
+    connect(save, &QAction::triggered, sh.controls.action(QStringLiteral("ExportVQSettings1")), &QAction::trigger);
+    connect(print, &QAction::triggered, sh.controls.action(QStringLiteral("miPrintCalSet")), &QAction::trigger);
+    tb->addSeparator();
+    QAction* setup = make({"sbCommsSetup", "Communication port selection", QStyle::SP_ComputerIcon});
+    QAction* conn = make({"sbConnect", "Open communication port", QStyle::SP_MediaPlay});
+    QAction* disc = make({"sbDisconnect", "Close communication port", QStyle::SP_MediaStop});
+    disc->setEnabled(false);
+    connect(setup, &QAction::triggered, this, &TForm1::Communication1Click);
+    connect(conn, &QAction::triggered, this, &TForm1::Connect1Click);
+    connect(disc, &QAction::triggered, this, &TForm1::Connect1Click);
+    tb->addSeparator();
+    QAction* down = make({"sbDownloadSettings", "Upload setting from relay", QStyle::SP_ArrowDown});
+    QAction* up = make({"sbUploadSettings", "Download settings to relay", QStyle::SP_ArrowUp});
+    down->setEnabled(false);
+    up->setEnabled(false);
+    connect(down, &QAction::triggered, this, &TForm1::sbDownloadSettingsClick);
+    connect(up, &QAction::triggered, this, [this] {
+        if (uploadSettings)
+            uploadSettings();
+    });
+}
+
+QWidget* TForm1::addPage(const char* name, const char* caption) {
+    // Each page scrolls when the window is smaller than its contents.
+    auto* area = new QScrollArea;
+    area->setObjectName(QString::fromLatin1(name));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    content->setObjectName(QString::fromLatin1(name) + QStringLiteral("_content"));
+    auto* lay = new QVBoxLayout(content);
+    lay->setAlignment(Qt::AlignTop);
+    area->setWidget(content);
+    PageControl1->addTab(area, QString::fromLatin1(caption));
+    sh.controls.add(area);
+    return content;
+}
+
+void TForm1::buildPages() {
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    sh.PageControl1 = PageControl1;
+    setCentralWidget(PageControl1);
+    QHash<QString, QWidget*> pages;
+    for (const PageDef& p : kPages)
+        pages.insert(QString::fromLatin1(p.name), addPage(p.name, p.caption));
+    PageControl1->setTabVisible(PageControl1->indexOf(sh.controls.widget(QStringLiteral("tsCalibration"))), false);
+
+    auto box = [&](const char* page) { return static_cast<QVBoxLayout*>(pages.value(QString::fromLatin1(page))->layout()); };
+
+    // Firmware revision field of the Actual page ("Rev 5c" with no relay).
+    auto* rev = new ctl::Memo;
+    rev->setObjectName(QStringLiteral("mbSW_Rev"));
+    rev->setText(rlink::kRevNoRelay);
+    rev->setMaximumHeight(rev->sizeHint().height());
+    rev->setMaximumWidth(rev->sizeHint().width() + 20);
+    sh.controls.add(rev);
+    box("tsActual")->addWidget(rev);
+    auto* vacuum = new ctl::TriCheck(QStringLiteral("Vacuum fail"));
+    vacuum->setObjectName(QStringLiteral("cbLowPassFilter_Sel"));
+    sh.controls.add(vacuum);
+    box("tsActual")->addWidget(vacuum);
+
+    for (const GroupDef& g : kGroups) {
+        auto* grp = new ctl::CaptionGroup(QString::fromLatin1(g.base));
+        grp->setObjectName(QString::fromLatin1(g.name));
+        new QVBoxLayout(grp);
+        sh.controls.add(grp);
+        box(g.page)->addWidget(grp);
+    }
+    for (const ButtonDef& b : kButtons) {
+        auto* btn = new QPushButton(QString::fromLatin1(b.caption));
+        btn->setObjectName(QString::fromLatin1(b.name));
+        btn->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        sh.controls.add(btn);
+        box(b.page)->addWidget(btn);
+    }
+    // Relay commands start disabled until the relay answers.
+    for (const char* name : kSilentDisabled)
+        sh.controls.setEnabled(QString::fromLatin1(name), false);
+
+    // Audit page: the detail fields restored from "AuditDetails.dat".
+    auto* auditForm = new QFormLayout;
+    box("tsAudit")->addLayout(auditForm);
+    struct EditDef {
+        const char* name;
+        const char* caption;
+        const char* text;
+    };
+    const EditDef edits[] = {
+        {"EB_Audit_SiteName", "Site Name:", "Site A"},
+        {"EB_Audit_Reason", "Reason for visit:", "Reason"},
+        {"EB_Audit_SubName", "Sub-station Name:", "Sub A"},
+        {"EB_Audit_MCCName", "MCC Name:", "MCC A"},
+        {"EB_Audit_CubicalName", "Cubicle Name (Unique Location):", "FG A"},
+    };
+    for (const EditDef& e : edits) {
+        auto* ed = new QLineEdit(QString::fromLatin1(e.text));
+        ed->setObjectName(QString::fromLatin1(e.name));
+        sh.controls.add(ed);
+        auditForm->addRow(QString::fromLatin1(e.caption), ed);
+    }
+    struct SpinDef {
+        const char* name;
+        int lo, hi, value;
+    };
+    const SpinDef spins[] = {{"SE_Audit_Date_Year", 2000, 2099, 2000},
+                             {"SE_Audit_Date_Month", 1, 12, 1},
+                             {"SE_Audit_Date_Day", 1, 31, 1}};
+    auto* dateRow = new QHBoxLayout;
+    for (const SpinDef& d : spins) {
+        auto* se = new ctl::SpinEdit;
+        se->setObjectName(QString::fromLatin1(d.name));
+        se->setRange(d.lo, d.hi);
+        se->setValue(d.value);
+        sh.controls.add(se);
+        dateRow->addWidget(se);
+    }
+    dateRow->addStretch();
+    auditForm->addRow(QStringLiteral("Audit start date:"), dateRow);
+    auto* fileMemo = new ctl::Memo;
+    fileMemo->setObjectName(QStringLiteral("ME_AuditFileHandler"));
+    fileMemo->hide();
+    sh.controls.add(fileMemo);
+    box("tsAudit")->addWidget(fileMemo);
+    for (const char* name : {"Label765", "Label766"}) {
+        auto* l = new QLabel;
+        l->setObjectName(QString::fromLatin1(name));
+        l->hide();
+        sh.controls.add(l);
+        box("tsAudit")->addWidget(l);
+    }
+
+    auto* info = new QLabel(QStringLiteral(
+        "<h2>Vorquel Relay Frontend</h2>"
+        "<p>Front end for the Vorquel family of three-phase motor protection relays.</p>"
+        "<p>Connect the PC to the relay's serial port (19200 baud), choose the port under "
+        "<b>Options &gt; Communication</b> (F5) and press <b>Connect</b> (F6). "
+        "With no relay at hand, choose <b>Simulated relay</b>.</p>"));
+    info->setWordWrap(true);
+    info->setObjectName(QStringLiteral("lbInfo"));
+    box("tsHelp")->addWidget(info);
+}
+
+void TForm1::FormCreate() {
+    const QDir dir(m_options.dataDir);
+
+    // Audit folders.
+    const QString auditSet = dir.filePath(QStringLiteral("AUDIT_SET.dat"));
+    QFile setFile(auditSet);
+    if (setFile.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&setFile);
+        sh.controls.label(QStringLiteral("Label765"))->setText(in.readLine());
+        sh.controls.label(QStringLiteral("Label766"))->setText(in.readLine());
+    } else {
+        const QString folder = QDir::toNativeSeparators(dir.absolutePath() + QLatin1Char('/'));
+        sh.controls.label(QStringLiteral("Label765"))->setText(folder);
+        sh.controls.label(QStringLiteral("Label766"))->setText(folder);
+        QSaveFile out(auditSet);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Text)) {
+            out.write((folder + u'\n' + folder + u'\n').toLocal8Bit());
+            if (!out.commit())
+                sh.dialogs->error(platformFileError(auditSet, setFile));
+        }
+    }
+
+    // Audit details.
+    auto* memo = sh.controls.memo(QStringLiteral("ME_AuditFileHandler"));
+    memo->clear();
+    const QString details = dir.filePath(QStringLiteral("AuditDetails.dat"));
+    QFile detailFile(details);
+    if (!detailFile.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        sh.dialogs->error(platformFileError(details, detailFile));
+        return;
+    }
+    QStringList lines;
+    QTextStream in(&detailFile);
+    while (!in.atEnd())
+        lines.append(in.readLine());
+    memo->setLines(lines);
+    for (int i = 0; i < 8; ++i) {
+        const QString value = lines.value(i + 1);
+        const QString name = QString::fromLatin1(kAuditDetailFields[i]);
+        if (auto* se = qobject_cast<ctl::SpinEdit*>(sh.controls.object(name)))
+            se->setRawText(value);
+        else
+            sh.controls.edit(name)->setText(value);
+    }
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TForm1::FormShow() {
+    // A non-empty first line in "VQ.dat" means a user password is set: the
+    // front end starts locked.
+    QFile vq(QDir(m_options.dataDir).filePath(QStringLiteral("VQ.dat")));
+    QString first;
+    if (vq.open(QIODevice::ReadOnly | QIODevice::Text))
+        first = QTextStream(&vq).readLine();
+    sh.controls.action(QStringLiteral("UnlockFrontend1"))->setEnabled(!first.isEmpty());
+    PageControl1->setCurrentWidget(sh.controls.widget(QStringLiteral("tsActual")));
+}
+
+void TForm1::setCommandsEnabled(bool alive) {
+    if (alive) {
+        sh.controls.setEnabled(QStringLiteral("bReadSetFromRelay"), true);
+        if (!sh.controls.isEnabled(QStringLiteral("UnlockFrontend1")))
+            for (const char* name : kAliveWriteCommands)
+                sh.controls.setEnabled(QString::fromLatin1(name), true);
+        for (const char* name : kAliveReadCommands)
+            sh.controls.setEnabled(QString::fromLatin1(name), true);
+    } else {
+        for (const char* name : kSilentDisabled)
+            sh.controls.setEnabled(QString::fromLatin1(name), false);
+        for (const char* name : kSilentEnabled)
+            sh.controls.setEnabled(QString::fromLatin1(name), true);
+    }
+}
+
+void TForm1::tmrSystemTimer() {
+    rlink::LinkState& st = sh.st;
+    // 1. Link-alive countdown and the relay commands.
+    if (st.linkAliveTicks != 0) {
+        --st.linkAliveTicks;
+        st.linkActivity = st.linkActivity >= 100 ? 0 : st.linkActivity + 10;
+        setCommandsEnabled(true);
+        m_statusBar->setLinkActivity(st.linkActivity);
+    } else {
+        setCommandsEnabled(false);
+    }
+
+    // 2. The connect upload ends when every read job has been answered.
+    if (st.connectUploadActive) {
+        if (st.anyReadJob()) {
+            if (!Timer5.isActive())
+                Timer5.start();
+        } else {
+            st.connectUploadActive = false;
+            Timer5.stop();
+            sh.dialogs->info(QStringLiteral("All settings uploaded"));
+        }
+    }
+
+    // 4. Firmware-revision adjustments.
+    const QString rev = sh.revision();
+    switch (rlink::gateThreeWay(rev, QStringLiteral("Rev 5a"))) {
+    case rlink::Gate::Later:
+        PageControl1->setTabVisible(PageControl1->indexOf(sh.controls.widget(QStringLiteral("tsExtCommsTab"))), true);
+        break;
+    case rlink::Gate::Older:
+        PageControl1->setTabVisible(PageControl1->indexOf(sh.controls.widget(QStringLiteral("tsExtCommsTab"))), false);
+        break;
+    case rlink::Gate::Unchanged:
+        break;
+    }
+    for (const auto& adjust : revisionAdjusters)
+        adjust();
+    for (const auto& step : systemTimerSteps)
+        step();
+}
+
+void TForm1::Connect1Click() {
+    if (m_comPort.connected())
+        closePort();
+    else
+        openPort();
+}
+
+void TForm1::openPort() {
+    if (!m_comPort.open()) {
+        sh.dialogs->error(m_comPort.error());
+        return;
+    }
+    sh.controls.action(QStringLiteral("Connect1"))->setText(QStringLiteral("&Disconnect"));
+    sh.controls.setEnabled(QStringLiteral("sbCommsSetup"), false);
+    sh.controls.setEnabled(QStringLiteral("Communication1"), false);
+    m_statusBar->setPanelText(0, m_comPort.portName() + QStringLiteral(" Connected."));
+    sh.st.linkActivity = 0;
+    m_statusBar->setLinkActivity(0);
+    Timer5.start();
+    m_comPort.clearBuffers();
+    sh.controls.setEnabled(QStringLiteral("sbConnect"), false);
+    sh.controls.setEnabled(QStringLiteral("sbDisconnect"), true);
+    rlink::LinkState& st = sh.st;
+    st.connectUploadActive = true;
+    st.sequentialReadActive = false;
+    st.readSettingsJob = st.readLogicJob = st.readStarterJob = st.readCommsJob = true;
+    st.readUserJob = st.readExtMod1Job = st.readRelaysJob = true;
+}
+
+void TForm1::closePort() {
+    m_comPort.clearBuffers();
+    m_comPort.close();
+    sh.controls.setEnabled(QStringLiteral("sbCommsSetup"), true);
+    sh.controls.setEnabled(QStringLiteral("Communication1"), true);
+    sh.controls.action(QStringLiteral("Connect1"))->setText(QStringLiteral("&Connect"));
+    m_statusBar->setPanelText(0, m_comPort.portName() + QStringLiteral(" Disconnected."));
+    rlink::LinkState& st = sh.st;
+    st.linkAliveTicks = 0;
+    sh.controls.setEnabled(QStringLiteral("sbConnect"), true);
+    sh.controls.setEnabled(QStringLiteral("sbDisconnect"), false);
+    st.clearReadJobs();
+    st.connectUploadActive = false;
+    st.sequentialReadActive = false;
+    Timer5.stop();
+    sh.setRevision(rlink::kRevNoRelay);
+    sh.controls.check(QStringLiteral("cbLowPassFilter_Sel"))->setText(QStringLiteral("Vacuum fail"));
+    // Nothing will answer a job that was waiting: let the user close its dialog.
+    if (m_progress->isShowing() && !m_progress->okEnabled())
+        m_progress->fail(QStringLiteral("Communication port closed"));
+}
+
+void TForm1::portLost(const QString& reason) {
+    if (!m_comPort.connected())
+        return;
+    const QString name = m_comPort.portName();
+    closePort();
+    QString text = QStringLiteral("Communication port %1 was lost.").arg(name);
+    if (!reason.isEmpty())
+        text += QStringLiteral("\r") + reason;
+    sh.dialogs->error(text);
+}
+
+void TForm1::Communication1Click() { sh.dialogs->exec(m_form2); }
+
+void TForm1::Exit1Click() { close(); }
+
+void TForm1::sbDownloadSettingsClick() {
+    if (!m_comPort.connected()) {
+        sh.dialogs->error(QStringLiteral("Please connect first !"));
+        return;
+    }
+    sh.st.sequentialReadActive = true;
+    sh.st.readSettingsJob = true;
+    m_progress->begin(QStringLiteral("Reading settings"), 0, 1400);
+}
+
+void TForm1::UpdateFailTmrTimer() { UpdateFailTmr.stop(); }
+
+bool TForm1::downloadedCaptionsMatch(const ctl::Controls& controls) {
+    static const char* const kGroupsFromRelay[][2] = {
+        {"ParamSettings", " Parameter Settings and  Feature Selection - From Relay"},
+        {"GroupBox18", " Control Logic Functions - From Relay"},
+        {"GroupBox43", " Starter Configuration - From Relay"},
+        {"GroupBox16", " User Defined Data - From Relay"},
+        {"gbIntCommsOuterBorder", " Communication Network - From Relay"},
+        {"GroupBox76", " 4 - 20 mA Current Loops - From Relay"},
+    };
+    for (const auto& g : kGroupsFromRelay) {
+        const QString caption = controls.group(QString::fromLatin1(g[0]))->caption();
+        // The internal module's records name the same group differently; that
+        // is a download as well.
+        if (caption != QLatin1String(g[1]) &&
+            !(qstrcmp(g[0], "gbIntCommsOuterBorder") == 0 &&
+              caption == QLatin1String(" Internal Communication Module - From Relay")))
+            return false;
+    }
+    return true;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!sh.st.SettingsSaved) {
+        if (sh.dialogs->confirm(QStringLiteral("Settings not saved\rSave settings ?")) && saveSettings)
+            saveSettings();
+        if (m_comPort.connected() && !downloadedCaptionsMatch(sh.controls) &&
+            sh.dialogs->confirm(QStringLiteral("Settings not downloaded to relay\rDownload settings ?"))) {
+            if (uploadSettings)
+                uploadSettings();
+            event->ignore();
+            return;
+        }
+    }
+    if (m_comPort.connected())
+        m_comPort.close();
+    m_progress->finishClose();
+    event->accept();
+}

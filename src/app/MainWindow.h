@@ -1,0 +1,93 @@
+// The main window: owns the port, the timers, the dialogs, every page and the
+// shared link state for the whole run.
+#pragma once
+
+#include "app/Shell.h"
+#include "link/Dispatcher.h"
+#include "link/Scheduler.h"
+
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QTabWidget;
+class QVBoxLayout;
+class TForm2;
+class TfrmProgress;
+namespace ctl {
+class LinkStatusBar;
+}
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Options {
+        QString dataDir;            // where VQ.dat and the audit files live
+        ctl::Dialogs* dialogs = nullptr; // nullptr: the real Qt dialogs
+        bool runTimers = true;      // tests drive the handlers tick by tick
+    };
+    explicit TForm1(Options options, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    Shell& shell() { return sh; }
+    rlink::Scheduler& scheduler() { return m_scheduler; }
+    rlink::Dispatcher& dispatcher() { return m_dispatcher; }
+    rlink::ComPort& ComPort1() { return m_comPort; }
+    TForm2& Form2() { return *m_form2; }
+    TfrmProgress& frmProgress() { return *m_progress; }
+    ctl::LinkStatusBar& StatusBar1() { return *m_statusBar; }
+    QString dataDir() const { return m_options.dataDir; }
+
+    // Handlers.
+    void FormCreate();
+    void FormShow();
+    void tmrSystemTimer();
+    void Connect1Click();
+    void Communication1Click();
+    void Exit1Click();
+    void sbDownloadSettingsClick();
+    void UpdateFailTmrTimer();
+    // The port failed while open (adapter pulled).
+    void portLost(const QString& reason);
+
+    // Seams for later subsystems.
+    std::function<void()> saveSettings;      // the settings-file save command
+    std::function<void()> uploadSettings;    // the whole-configuration write
+    std::vector<std::function<void()>> revisionAdjusters; // system timer, step 4
+    std::vector<std::function<void()>> systemTimerSteps;  // steps 3, 5, 6
+
+    QTimer tmrSystem, tmrComms, Timer3, Timer4, UpdateFailTmr, Timer5, TmrAudit, TmrAuditEvents;
+
+    static const QString kCaption;
+    // The group captions that tell whether the screen matches the relay.
+    static bool downloadedCaptionsMatch(const ctl::Controls& controls);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void buildPages();
+    QWidget* addPage(const char* name, const char* caption);
+    QAction* addAction(const char* name, const QString& caption);
+    void openPort();
+    void closePort();
+    void setCommandsEnabled(bool alive);
+
+    Options m_options;
+    std::unique_ptr<ctl::Dialogs> m_ownDialogs;
+    Shell sh;
+    rlink::ComPort m_comPort;
+    rlink::Scheduler m_scheduler{sh};
+    rlink::Dispatcher m_dispatcher{sh};
+    TForm2* m_form2 = nullptr;
+    TfrmProgress* m_progress = nullptr;
+    ctl::LinkStatusBar* m_statusBar = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    bool m_shown = false;
+};

@@ -1,0 +1,62 @@
+#include "controls/Controls.h"
+
+#include "controls/SpinEdit.h"
+#include "controls/Widgets.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+
+namespace ctl {
+
+void Controls::addObject(QObject* obj) {
+    const QString name = obj->objectName();
+    if (name.isEmpty())
+        throw MissingControl("control registered without a name");
+    if (m_byName.contains(name))
+        throw MissingControl(("control " + name + " registered twice").toStdString());
+    m_byName.insert(name, obj);
+}
+
+QObject* Controls::object(const QString& name) const {
+    QObject* o = m_byName.value(name);
+    if (!o)
+        throw MissingControl(("no control named " + name).toStdString());
+    return o;
+}
+
+SpinEdit* Controls::spin(const QString& name) const { return get<SpinEdit>(name); }
+ComboList* Controls::combo(const QString& name) const { return get<ComboList>(name); }
+TriCheck* Controls::check(const QString& name) const { return get<TriCheck>(name); }
+CaptionGroup* Controls::group(const QString& name) const { return get<CaptionGroup>(name); }
+Memo* Controls::memo(const QString& name) const { return get<Memo>(name); }
+Led* Controls::led(const QString& name) const { return get<Led>(name); }
+QLineEdit* Controls::edit(const QString& name) const { return get<QLineEdit>(name); }
+QLabel* Controls::label(const QString& name) const { return get<QLabel>(name); }
+QAbstractButton* Controls::button(const QString& name) const { return get<QAbstractButton>(name); }
+QAction* Controls::action(const QString& name) const { return get<QAction>(name); }
+QTableWidget* Controls::grid(const QString& name) const { return get<QTableWidget>(name); }
+QWidget* Controls::widget(const QString& name) const { return get<QWidget>(name); }
+
+void Controls::setEnabled(const QString& name, bool on) const {
+    QObject* o = object(name);
+    if (auto* a = qobject_cast<QAction*>(o))
+        a->setEnabled(on);
+    else if (auto* w = qobject_cast<QWidget*>(o))
+        w->setEnabled(on);
+    else
+        throw MissingControl(("control " + name + " cannot be enabled").toStdString());
+}
+
+bool Controls::isEnabled(const QString& name) const {
+    QObject* o = object(name);
+    if (auto* a = qobject_cast<QAction*>(o))
+        return a->isEnabled();
+    if (auto* w = qobject_cast<QWidget*>(o))
+        return w->isEnabled();
+    throw MissingControl(("control " + name + " has no enabled state").toStdString());
+}
+
+} // namespace ctl

@@ -1,0 +1,74 @@
+// Controls addressed by their given names. Every control is registered here
+// once with its objectName; decoders, writers, files and tests reach them
+// through the typed lookups, which fail loudly on a missing or mistyped name.
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <stdexcept>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QAbstractButton;
+class QProgressBar;
+class QTableWidget;
+class QWidget;
+
+namespace ctl {
+
+class SpinEdit;
+class ComboList;
+class TriCheck;
+class CaptionGroup;
+class Memo;
+class Led;
+
+struct MissingControl : std::logic_error {
+    using std::logic_error::logic_error;
+};
+
+class Controls {
+public:
+    // Registers obj under its objectName (which must be set and unique).
+    template <class T> T* add(T* obj) {
+        addObject(obj);
+        return obj;
+    }
+    bool has(const QString& name) const { return m_byName.contains(name); }
+    QObject* object(const QString& name) const;
+
+    template <class T> T* get(const QString& name) const {
+        QObject* o = object(name);
+        T* t = qobject_cast<T*>(o);
+        if (!t)
+            throw MissingControl(("control " + name + " is not a " + T::staticMetaObject.className()).toStdString());
+        return t;
+    }
+
+    SpinEdit* spin(const QString& name) const;
+    ComboList* combo(const QString& name) const;
+    TriCheck* check(const QString& name) const;
+    CaptionGroup* group(const QString& name) const;
+    Memo* memo(const QString& name) const;
+    Led* led(const QString& name) const;
+    QLineEdit* edit(const QString& name) const;
+    QLabel* label(const QString& name) const;
+    QAbstractButton* button(const QString& name) const;
+    QAction* action(const QString& name) const;
+    QTableWidget* grid(const QString& name) const;
+    QWidget* widget(const QString& name) const;
+
+    // Enables a command whether it is a button or a menu / tool-bar action.
+    void setEnabled(const QString& name, bool on) const;
+    bool isEnabled(const QString& name) const;
+
+    QStringList names() const { return m_byName.keys(); }
+
+private:
+    void addObject(QObject* obj);
+    QHash<QString, QObject*> m_byName;
+};
+
+} // namespace ctl

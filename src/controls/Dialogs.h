@@ -1,0 +1,55 @@
+// Every message box, modal dialog and file dialog goes through this seam. The
+// real one shows Qt dialogs; tests install a scripted one.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QDialog;
+
+namespace ctl {
+
+enum class MsgKind { Warning, Error, Information, Confirmation };
+
+enum Button : int {
+    None = 0,
+    Ok = 1,
+    Cancel = 2,
+    Yes = 4,
+    No = 8,
+    Abort = 16,
+    Retry = 32,
+    Ignore = 64,
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Shows a message and returns the button chosen. Texts keep their "\r"
+    // line breaks; the real dialogs turn them into new lines for display.
+    // caption: empty means the kind's usual caption.
+    virtual int message(MsgKind kind, const QString& text, int buttons, const QString& caption = {}) = 0;
+    // Runs a modal dialog and returns its result code (QDialog::Accepted...).
+    virtual int exec(QDialog* dialog) = 0;
+    virtual QString openFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
+    virtual QString saveFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
+    virtual QString existingDirectory(const QString& caption, const QString& dir) = 0;
+
+    // Convenience forms used all over the program.
+    void error(const QString& text) { message(MsgKind::Error, text, Ok); }
+    void info(const QString& text) { message(MsgKind::Information, text, Ok); }
+    void warning(const QString& text) { message(MsgKind::Warning, text, Ok); }
+    bool confirm(const QString& text) { return message(MsgKind::Confirmation, text, Yes | No) == Yes; }
+};
+
+// The dialogs a person sees.
+class QtDialogs : public Dialogs {
+public:
+    int message(MsgKind kind, const QString& text, int buttons, const QString& caption = {}) override;
+    int exec(QDialog* dialog) override;
+    QString openFileName(const QString& caption, const QString& dir, const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& dir, const QString& filter) override;
+    QString existingDirectory(const QString& caption, const QString& dir) override;
+};
+
+} // namespace ctl

@@ -1,0 +1,40 @@
+// Test double of the dialog seam: answers from a script and records what was
+// shown. Lives in the library so tests and benchmarks can share it.
+#pragma once
+
+#include "controls/Dialogs.h"
+
+#include <QList>
+#include <QQueue>
+#include <functional>
+
+namespace ctl {
+
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Shown {
+        MsgKind kind;
+        QString text;
+        int buttons;
+        QString caption;
+    };
+    QList<Shown> shown;           // every message, in order
+    QQueue<int> answers;          // next message answers; empty: first offered of Yes/Ok
+    QQueue<std::function<int(QDialog*)>> dialogAnswers; // for exec(); empty: Rejected
+    QStringList dialogsRun;       // objectName of each dialog run
+    QQueue<QString> fileAnswers;  // for the file and folder dialogs; empty: ""
+
+    int message(MsgKind kind, const QString& text, int buttons, const QString& caption = {}) override;
+    int exec(QDialog* dialog) override;
+    QString openFileName(const QString&, const QString&, const QString&) override { return nextFile(); }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return nextFile(); }
+    QString existingDirectory(const QString&, const QString&) override { return nextFile(); }
+
+    QStringList texts() const;
+    QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
+
+private:
+    QString nextFile() { return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue(); }
+};
+
+} // namespace ctl

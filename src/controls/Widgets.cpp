@@ -1,0 +1,158 @@
+#include "controls/Widgets.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QSignalBlocker>
+
+namespace ctl {
+
+ComboList::ComboList(QWidget* parent) : QComboBox(parent) { setSizeAdjustPolicy(AdjustToContents); }
+
+void ComboList::setItemIndexQuiet(int index) {
+    const QSignalBlocker block(this);
+    setCurrentIndex(index >= 0 && index < count() ? index : -1);
+}
+
+void ComboList::setItems(const QStringList& items) {
+    const QSignalBlocker block(this);
+    clear();
+    addItems(items);
+    setCurrentIndex(-1);
+}
+
+QStringList ComboList::items() const {
+    QStringList out;
+    for (int i = 0; i < count(); ++i)
+        out.append(itemText(i));
+    return out;
+}
+
+TriCheck::TriCheck(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {}
+
+void TriCheck::setCheckedQuiet(bool on) {
+    const QSignalBlocker block(this);
+    setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+CaptionGroup::CaptionGroup(const QString& baseCaption, QWidget* parent)
+    : QGroupBox(baseCaption, parent), m_base(baseCaption) {}
+
+Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
+    setReadOnly(true);
+    setLineWrapMode(NoWrap);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+QStringList Memo::lines() const {
+    const QString t = toPlainText();
+    if (t.isEmpty())
+        return {};
+    return t.split(u'\n');
+}
+
+void Memo::setLines(const QStringList& lines) { setPlainText(lines.join(u'\n')); }
+
+QString Memo::line(int index) const {
+    const QStringList all = lines();
+    return index >= 0 && index < all.size() ? all[index] : QString();
+}
+
+void Memo::setText(const QString& text) {
+    if (toPlainText() != text)
+        setPlainText(text);
+}
+
+QSize Memo::sizeHint() const {
+    return {fontMetrics().horizontalAdvance(QStringLiteral("Rev 5c  ")) + 12, fontMetrics().height() + 12};
+}
+
+Led::Led(QWidget* parent) : QWidget(parent) { setMinimumSize(14, 14); }
+
+void Led::setActive(bool on) {
+    if (m_active != on) {
+        m_active = on;
+        update();
+    }
+}
+
+void Led::setActiveColor(const QColor& c) {
+    m_on = c;
+    update();
+}
+
+void Led::setInactiveColor(const QColor& c) {
+    m_off = c;
+    update();
+}
+
+void Led::setCenterText(const QString& t) {
+    m_text = t;
+    update();
+}
+
+void Led::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int d = qMin(width(), height()) - 2;
+    const QRectF r((width() - d) / 2.0, (height() - d) / 2.0, d, d);
+    const QColor fill = m_active ? m_on : m_off;
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(fill);
+    p.drawEllipse(r);
+    if (!m_text.isEmpty()) {
+        // Pick a text colour that stays readable on the fill.
+        p.setPen(fill.lightness() > 128 ? Qt::black : Qt::white);
+        p.drawText(r, Qt::AlignCenter, m_text);
+    }
+}
+
+class ActivityPanel : public QWidget {
+public:
+    explicit ActivityPanel(QWidget* parent) : QWidget(parent) { setFixedWidth(100); }
+    int value = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const int marks = LinkStatusBar::marksFor(value);
+        for (int i = 0; i < marks; ++i)
+            p.fillRect(QRect(i * 10 + 1, 3, 8, height() - 6), QColor(0, 160, 0));
+    }
+};
+
+LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent) {
+    const int widths[3] = {100, 100, 50};
+    for (int i = 0; i < 3; ++i) {
+        m_panels[i] = new QLabel(this);
+        m_panels[i]->setMinimumWidth(widths[i]);
+    }
+    m_activity = new ActivityPanel(this);
+    addWidget(m_panels[0]);
+    addWidget(m_activity);
+    addWidget(m_panels[2]);
+    m_panels[1]->hide();
+    setSizeGripEnabled(false);
+}
+
+QString LinkStatusBar::panelText(int index) const { return m_panels[index]->text(); }
+
+void LinkStatusBar::setPanelText(int index, const QString& text) {
+    m_panels[index]->setText(text);
+    // The port text may be longer than its design width ("/dev/ttyUSB0 Connected.").
+    m_panels[index]->setMinimumWidth(qMax(index == 2 ? 50 : 100, m_panels[index]->sizeHint().width()));
+}
+
+int LinkStatusBar::marksFor(int linkActivity) {
+    if (linkActivity <= 0)
+        return 0;
+    return qMin(10, (linkActivity + 9) / 10);
+}
+
+void LinkStatusBar::setLinkActivity(int value) {
+    m_activity->value = value;
+    m_activity->update();
+}
+
+int LinkStatusBar::linkActivity() const { return m_activity->value; }
+
+} // namespace ctl

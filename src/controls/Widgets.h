@@ -1,0 +1,113 @@
+// Small controls with the behaviour the program relies on.
+#pragma once
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QWidget>
+
+class QLabel;
+
+namespace ctl {
+
+// Drop-down list whose value is the 0-based item index (-1: no selection).
+class ComboList : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ComboList(QWidget* parent = nullptr);
+    int itemIndex() const { return currentIndex(); }
+    // Sets the index without running user handlers (an out-of-range index
+    // selects nothing).
+    void setItemIndexQuiet(int index);
+    void setItems(const QStringList& items);
+    QStringList items() const;
+};
+
+// Check box with a greyed third state; only "checked" counts as ticked.
+class TriCheck : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit TriCheck(const QString& caption = {}, QWidget* parent = nullptr);
+    bool isTicked() const { return checkState() == Qt::Checked; }
+    void setCheckedQuiet(bool on);
+};
+
+// Group box whose caption tells where the values came from; the base text
+// plus one of the endings below.
+class CaptionGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    CaptionGroup(const QString& baseCaption, QWidget* parent = nullptr);
+    QString baseCaption() const { return m_base; }
+    QString caption() const { return title(); }
+    void setCaption(const QString& text) { setTitle(text); }
+    void setEnding(const QString& ending) { setTitle(m_base + ending); }
+
+    static inline const QString FromRelay = QStringLiteral(" - From Relay");
+    static inline const QString UserSettings = QStringLiteral(" - User Settings");
+    static inline const QString FromFile = QStringLiteral(" - From File");
+
+private:
+    QString m_base;
+};
+
+// Read-only (or editable) text with lines.
+class Memo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit Memo(QWidget* parent = nullptr);
+    QStringList lines() const;
+    void setLines(const QStringList& lines);
+    QString line(int index) const;
+    QString text() const { return toPlainText(); }
+    void setText(const QString& text);
+    QSize sizeHint() const override;
+};
+
+// Round indicator with a colour and optional centre text.
+class Led : public QWidget {
+    Q_OBJECT
+public:
+    explicit Led(QWidget* parent = nullptr);
+    bool isActive() const { return m_active; }
+    void setActive(bool on);
+    QColor activeColor() const { return m_on; }
+    void setActiveColor(const QColor& c);
+    QColor inactiveColor() const { return m_off; }
+    void setInactiveColor(const QColor& c);
+    QString centerText() const { return m_text; }
+    void setCenterText(const QString& t);
+    QSize sizeHint() const override { return {22, 22}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    bool m_active = false;
+    QColor m_on = Qt::green;
+    QColor m_off = QColor(0, 64, 0);
+    QString m_text;
+};
+
+// Status bar with three panels: port text, the link-activity marks (drawn by
+// us) and an empty one.
+class LinkStatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit LinkStatusBar(QWidget* parent = nullptr);
+    QString panelText(int index) const;
+    void setPanelText(int index, const QString& text);
+    // Number of marks the activity panel shows for a given counter value.
+    static int marksFor(int linkActivity);
+    void setLinkActivity(int value);
+    int linkActivity() const;
+
+private:
+    QLabel* m_panels[3];
+    class ActivityPanel* m_activity;
+};
+
+} // namespace ctl

@@ -1,0 +1,65 @@
+#include "link/ComPort.h"
+
+#include "link/SerialPort.h"
+#include "sim/SimPort.h"
+
+namespace rlink {
+
+ComPort::ComPort(QObject* parent)
+    : QObject(parent), m_splitter([this](const QByteArray& payload) { emit packet(payload); }) {
+    m_factory = &ComPort::defaultPort;
+}
+
+ComPort::~ComPort() { close(); }
+
+std::unique_ptr<Port> ComPort::defaultPort(const QString& name) {
+    if (name == kSimPortName)
+        return std::make_unique<sim::SimPort>();
+    return std::make_unique<SerialPort>(name);
+}
+
+bool ComPort::open() {
+    close();
+    m_error.clear();
+    std::unique_ptr<Port> port = m_factory(m_name);
+    if (!port || !port->open()) {
+        m_error = port ? port->errorString() : QStringLiteral("Cannot open %1").arg(m_name);
+        return false;
+    }
+    m_splitter.reset();
+    connect(port.get(), &Port::bytesReceived, this, [this](const QByteArray& bytes) {
+        bytesReceived += bytes.size();
+        m_splitter.feed(bytes);
+    });
+    connect(port.get(), &Port::portLost, this, [this](const QString& reason) { emit lost(reason); });
+    m_port = std::move(port);
+    return true;
+}
+
+void ComPort::close() {
+    if (!m_port)
+        return;
+    // Disconnect first: a closing device may still report errors or bytes.
+    m_port->disconnect(this);
+    m_port->close();
+    // Deleting a port from inside one of its own signals would pull the object
+    // out from under its caller.
+    m_port.release()->deleteLater();
+    m_splitter.reset();
+}
+
+bool ComPort::write(const QByteArray& bytes) {
+    if (!connected())
+        return false;
+    bytesSent += bytes.size();
+    return m_port->write(bytes);
+}
+
+void ComPort::clearBuffers() {
+    if (connected())
+        m_port->clearBuffers();
+}
+
+} // namespace rlink
+
+

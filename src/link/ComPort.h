@@ -1,0 +1,53 @@
+// The front end's one port: a name chosen in Comms Setup, the port behind it
+// (serial, simulated relay or a test capture) and the packet splitter.
+#pragma once
+
+#include "link/PacketSplitter.h"
+#include "link/Port.h"
+
+#include <functional>
+#include <memory>
+
+namespace rlink {
+
+class ComPort : public QObject {
+    Q_OBJECT
+public:
+    using Factory = std::function<std::unique_ptr<Port>(const QString& name)>;
+    explicit ComPort(QObject* parent = nullptr);
+    ~ComPort() override;
+
+    // Makes the Port for a name; the default gives the simulated relay for its
+    // name and a serial port otherwise.
+    void setFactory(Factory factory) { m_factory = std::move(factory); }
+    static std::unique_ptr<Port> defaultPort(const QString& name);
+
+    QString portName() const { return m_name; }
+    void setPortName(const QString& name) { m_name = name; }
+
+    // Opens the named port; on failure returns false and error() has the message.
+    bool open();
+    void close();
+    bool connected() const { return m_port && m_port->isOpen(); }
+    bool write(const QByteArray& bytes);
+    void clearBuffers();
+    QString error() const { return m_error; }
+    Port* port() const { return m_port.get(); }
+
+    // Counters for the benchmark and the status line.
+    qint64 bytesSent = 0;
+    qint64 bytesReceived = 0;
+
+signals:
+    void packet(const QByteArray& payload);
+    void lost(const QString& reason);
+
+private:
+    QString m_name = QStringLiteral("COM1");
+    QString m_error;
+    Factory m_factory;
+    std::unique_ptr<Port> m_port;
+    PacketSplitter m_splitter;
+};
+
+} // namespace rlink

@@ -1,0 +1,119 @@
+// The global state of the relay link: job flags, frame stores, write
+// verification and the link-alive countdown. One instance, owned by TForm1 and
+// shared by the scheduler, the dispatcher and every block's reader and writer.
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace rlink {
+
+struct LinkState {
+    // Link-alive countdown: every accepted record sets it to 60; the system
+    // timer lowers it by one per 100 ms tick.
+    quint8 linkAliveTicks = 0;
+    int linkActivity = 0; // status-bar animation, 0..100 in steps of 10
+
+    // Read jobs.
+    bool readSettingsJob = false;
+    bool readLogicJob = false;
+    bool readRelaysJob = false;
+    bool readStarterJob = false;
+    bool readCommsJob = false;
+    bool readUserJob = false;
+    bool readExtMod1Job = false;
+    bool readExtMod2Job = false;
+    bool readExtComms1Job = false;
+    bool readExtComms2Job = false;
+    bool readIntComms1Job = false;
+    bool readIntComms2Job = false;
+
+    // Read modes.
+    bool connectUploadActive = false;
+    bool sequentialReadActive = false;
+    bool manualReadActive = false;
+
+    // Transmit jobs.
+    bool txRelaysJob = false;
+    bool txLogicJob = false;
+    bool txSettingsJob = false;
+    bool txStarterJob = false;
+    bool txIntComms1Job = false;
+    bool txIntComms2Job = false;
+    bool txExtComms1Job = false;
+    bool txExtComms2Job = false;
+    bool txCommsJob = false;
+    bool txUserJob = false;
+    bool txStatisticsJob = false;
+    bool txCalibrationJob = false;
+    bool txExtMod1Job = false;
+    bool txExtMod2Job = false;
+    bool txRawJob = false;
+
+    // Frame stores.
+    QByteArray frameRelays;
+    QByteArray frameLogic;
+    QByteArray frameSettings;
+    QByteArray frameStarter;
+    QByteArray frameIntComms1;
+    QByteArray frameIntComms2;
+    QByteArray frameExtComms1;
+    QByteArray frameExtComms2;
+    QByteArray frameComms;
+    QByteArray frameUser;
+    QByteArray frameExtMod1;
+    QByteArray frameExtMod2;
+    QByteArray txFrame; // the request under construction / one-shot frames
+
+    // Write verification.
+    quint16 ExpectedEcho = 0;
+    quint16 ExpectedEcho2 = 0;
+    quint16 ReceivedEcho = 0;
+    bool EchoConfirmed = false;
+    // The statistics frame goes out as a one-shot job; the write stays open
+    // until a T record matches, and is re-sent at most this often.
+    bool statisticsWriteActive = false;
+    int statisticsResends = 0;
+    static constexpr int kMaxStatisticsResends = 3;
+
+    // Payload of the record being dispatched (emptied after every packet).
+    QByteArray rxPayload;
+
+    // Change-tracking flags.
+    bool DecodingBlock = false;
+    bool LoadingSettingsFile = false;
+    bool SettingsSaved = true;
+
+    int identityPollCount = 0;
+    bool massDownloadActive = false;
+    bool simSendJob = false;
+    bool recorderArmed = false;
+    bool clockEditing = false;
+    bool statisticsEditing = false;
+    // Set when a sequential read ends after O, G or ba, and when a j record
+    // completes its read job; the audit consumes it.
+    bool auditReadComplete = false;
+
+    // Live-record state other Parts read.
+    bool MotorInService = false;
+    quint8 FeatureFlags1 = 0;
+    quint8 FeatureFlags2 = 0;
+    quint8 FeatureFlags3 = 0;
+    quint8 FeatureFlags4 = 0;
+
+    bool anyReadJob() const {
+        return readSettingsJob || readLogicJob || readRelaysJob || readStarterJob || readCommsJob || readUserJob ||
+               readExtMod1Job || readExtMod2Job || readExtComms1Job || readExtComms2Job || readIntComms1Job ||
+               readIntComms2Job;
+    }
+    void clearReadJobs() {
+        readSettingsJob = readLogicJob = readRelaysJob = readStarterJob = readCommsJob = readUserJob = false;
+        readExtMod1Job = readExtMod2Job = readExtComms1Job = readExtComms2Job = false;
+        readIntComms1Job = readIntComms2Job = false;
+    }
+};
+
+using JobFlag = bool LinkState::*;
+using FrameStore = QByteArray LinkState::*;
+
+} // namespace rlink

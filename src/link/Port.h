@@ -1,0 +1,39 @@
+// The byte pipe to one relay: a real serial port, the simulated relay, or a
+// test capture. Everything runs on the user-interface thread.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+namespace rlink {
+
+class Port : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~Port() override = default;
+
+    virtual QString name() const = 0;
+    // Opens with 19200 8N1, DTR and RTS on, no flow control. On failure returns
+    // false and errorString() holds the platform's message.
+    virtual bool open() = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // Queues bytes for sending; false when the port refuses them.
+    virtual bool write(const QByteArray& bytes) = 0;
+    // Drops whatever waits in the receive and transmit buffers.
+    virtual void clearBuffers() = 0;
+    virtual QString errorString() const = 0;
+
+signals:
+    void bytesReceived(const QByteArray& bytes);
+    // The port failed while open (adapter pulled, device gone). Emitted once;
+    // the owner closes the port in response.
+    void portLost(const QString& reason);
+};
+
+// Name of the built-in simulated relay in the port list; "sim" on the command line.
+inline const QString kSimPortName = QStringLiteral("Simulated relay");
+
+} // namespace rlink

@@ -1,0 +1,78 @@
+#include "link/SerialPort.h"
+
+#include "link/Protocol.h"
+
+namespace rlink {
+
+SerialPort::SerialPort(const QString& name, QObject* parent) : Port(parent), m_name(name) {
+    connect(&m_port, &QSerialPort::readyRead, this, [this] { emit bytesReceived(m_port.readAll()); });
+    connect(&m_port, &QSerialPort::errorOccurred, this, &SerialPort::onError);
+}
+
+SerialPort::~SerialPort() {
+    if (m_port.isOpen())
+        m_port.close();
+}
+
+bool SerialPort::open() {
+    m_lost = false;
+    m_port.setPortName(m_name);
+    m_port.setBaudRate(kBaudRate);
+    m_port.setDataBits(QSerialPort::Data8);
+    m_port.setParity(QSerialPort::NoParity);
+    m_port.setStopBits(QSerialPort::OneStop);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        m_error = m_port.errorString();
+        if (m_error.isEmpty() || m_error == QLatin1String("Unknown error"))
+            m_error = QStringLiteral("Cannot open %1").arg(m_name);
+        m_port.clearError();
+        return false;
+    }
+    // Pseudo-terminals and some adapters have no modem lines: that is harmless.
+    m_port.setDataTerminalReady(true);
+    m_port.setRequestToSend(true);
+    m_port.clearError();
+    m_error.clear();
+    return true;
+}
+
+void SerialPort::close() {
+    if (m_port.isOpen())
+        m_port.close();
+    m_port.clearError();
+}
+
+bool SerialPort::write(const QByteArray& bytes) {
+    if (!m_port.isOpen())
+        return false;
+    return m_port.write(bytes) == bytes.size();
+}
+
+void SerialPort::clearBuffers() {
+    if (m_port.isOpen())
+        m_port.clear(QSerialPort::AllDirections);
+}
+
+void SerialPort::onError(QSerialPort::SerialPortError error) {
+    switch (error) {
+    case QSerialPort::NoError:
+    case QSerialPort::UnsupportedOperationError: // DTR/RTS on a pseudo-terminal
+    case QSerialPort::TimeoutError:
+        m_port.clearError();
+        return;
+    default:
+        break;
+    }
+    if (!m_port.isOpen() || m_lost)
+        return; // open failures are reported by open()
+    if (error == QSerialPort::ResourceError || error == QSerialPort::PermissionError ||
+        error == QSerialPort::DeviceNotFoundError || error == QSerialPort::ReadError ||
+        error == QSerialPort::WriteError) {
+        m_lost = true;
+        m_error = m_port.errorString();
+        emit portLost(m_error);
+    }
+}
+
+} // namespace rlink
