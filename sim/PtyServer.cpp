@@ -16,41 +16,33 @@ PtyServer::~PtyServer() {
     m_readNotifier.reset();
     m_writeNotifier.reset();
     m_port.close();
-    if (m_slave >= 0)
-        ::close(m_slave);
-    if (m_master >= 0)
-        ::close(m_master);
+    if (m_slave >= 0) ::close(m_slave);
+    if (m_master >= 0) ::close(m_master);
 }
 
 bool PtyServer::start() {
     auto fail = [this](const char* what) {
-        m_error = QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+        m_error =
+            QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     };
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (m_master < 0)
-        return fail("posix_openpt");
-    if (::grantpt(m_master) != 0)
-        return fail("grantpt");
-    if (::unlockpt(m_master) != 0)
-        return fail("unlockpt");
+    if (m_master < 0) return fail("posix_openpt");
+    if (::grantpt(m_master) != 0) return fail("grantpt");
+    if (::unlockpt(m_master) != 0) return fail("unlockpt");
     const char* name = ::ptsname(m_master);
-    if (!name)
-        return fail("ptsname");
+    if (!name) return fail("ptsname");
     m_slavePath = QString::fromLocal8Bit(name);
 
     // Holding the slave open keeps the master readable between client opens.
     m_slave = ::open(name, O_RDWR | O_NOCTTY);
-    if (m_slave < 0)
-        return fail("open slave");
+    if (m_slave < 0) return fail("open slave");
     termios tio{};
-    if (::tcgetattr(m_slave, &tio) != 0)
-        return fail("tcgetattr");
+    if (::tcgetattr(m_slave, &tio) != 0) return fail("tcgetattr");
     ::cfmakeraw(&tio);
     ::cfsetispeed(&tio, B19200);
     ::cfsetospeed(&tio, B19200);
-    if (::tcsetattr(m_slave, TCSANOW, &tio) != 0)
-        return fail("tcsetattr");
+    if (::tcsetattr(m_slave, TCSANOW, &tio) != 0) return fail("tcsetattr");
 
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     m_readNotifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
@@ -70,8 +62,7 @@ void PtyServer::readMaster() {
             m_port.write(QByteArray(buf, int(n)));
             continue;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         // EAGAIN: drained. EIO: no client holds the slave (we keep it open, so
         // this is rare); carry on and wait for the next one.
         return;
@@ -90,8 +81,7 @@ void PtyServer::flushPending() {
             m_pending.remove(0, n);
             continue;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             m_pending.clear(); // the pty is gone; nothing to keep the bytes for
         break;

@@ -14,7 +14,7 @@ namespace sim {
 
 class PtyServer : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit PtyServer(SimOptions options, QObject* parent = nullptr);
     ~PtyServer() override;
 
@@ -25,7 +25,7 @@ public:
     QString slavePath() const { return m_slavePath; }
     QString errorString() const { return m_error; }
 
-private:
+  private:
     void readMaster();
     void writeMaster(const QByteArray& bytes);
     void flushPending();

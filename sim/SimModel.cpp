@@ -17,8 +17,20 @@ constexpr int kFaultSlots = 35;
 constexpr double kPi = 3.14159265358979323846;
 
 // Event status codes.
-enum EventStatus { Running = 1, Stop = 2, Alarm = 3, Trip = 4, SettingsAdj = 5, Calibration = 6,
-                   RtcAdj = 7, StatsAdj = 8, Start = 9, PowerUp = 10, SimRunning = 129, SimStop = 130 };
+enum EventStatus {
+    Running = 1,
+    Stop = 2,
+    Alarm = 3,
+    Trip = 4,
+    SettingsAdj = 5,
+    Calibration = 6,
+    RtcAdj = 7,
+    StatsAdj = 8,
+    Start = 9,
+    PowerUp = 10,
+    SimRunning = 129,
+    SimStop = 130
+};
 
 QByteArray buildFrom(const Record& r, const QHash<QByteArray, long long>& values) {
     QByteArray out = r.key;
@@ -33,12 +45,19 @@ MotorModel::MotorModel(quint32 seed) : m_rng(seed * 7919u + 1u) {
     // A plausible history: the relay was powered up some weeks ago and the motor
     // has been started and stopped since, with one alarm and one trip.
     const QDateTime now = QDateTime::currentDateTime();
-    struct Past { int daysAgo; int minutesAgo; int status; int alarm1; int trip1; };
+    struct Past {
+        int daysAgo;
+        int minutesAgo;
+        int status;
+        int alarm1;
+        int trip1;
+    };
     const Past past[] = {
-        {40, 0, PowerUp, 0, 0}, {40, -5, Start, 0, 0},   {40, -6, Running, 0, 0}, {33, 0, Stop, 0, 0},
-        {33, -30, Start, 0, 0}, {33, -31, Running, 0, 0}, {21, 0, Alarm, 4, 0},    {21, -2, Trip, 0, 1},
-        {21, -40, SettingsAdj, 0, 0}, {21, -45, Start, 0, 0}, {21, -46, Running, 0, 0}, {9, 0, Stop, 0, 0},
-        {9, -20, RtcAdj, 0, 0}, {9, -25, Start, 0, 0}, {9, -26, Running, 0, 0},
+        {40, 0, PowerUp, 0, 0}, {40, -5, Start, 0, 0},    {40, -6, Running, 0, 0},
+        {33, 0, Stop, 0, 0},    {33, -30, Start, 0, 0},   {33, -31, Running, 0, 0},
+        {21, 0, Alarm, 4, 0},   {21, -2, Trip, 0, 1},     {21, -40, SettingsAdj, 0, 0},
+        {21, -45, Start, 0, 0}, {21, -46, Running, 0, 0}, {9, 0, Stop, 0, 0},
+        {9, -20, RtcAdj, 0, 0}, {9, -25, Start, 0, 0},    {9, -26, Running, 0, 0},
     };
     int hours = 2100;
     for (const Past& p : past) {
@@ -69,7 +88,9 @@ MotorModel::MotorModel(quint32 seed) : m_rng(seed * 7919u + 1u) {
     m_faults.append(g);
 }
 
-void MotorModel::attach(QHash<QByteArray, QByteArray>* store) { m_store = store; }
+void MotorModel::attach(QHash<QByteArray, QByteArray>* store) {
+    m_store = store;
+}
 
 int MotorModel::number(const QByteArray& name) const {
     bool ok = false;
@@ -78,11 +99,12 @@ int MotorModel::number(const QByteArray& name) const {
 }
 
 void MotorModel::setNumber(const QByteArray& name, long long value, int width) {
-    if (m_store)
-        m_store->insert(name, rlink::num(value, width));
+    if (m_store) m_store->insert(name, rlink::num(value, width));
 }
 
-QDateTime MotorModel::relayTime() const { return QDateTime::currentDateTime().addMSecs(m_clockOffsetMs); }
+QDateTime MotorModel::relayTime() const {
+    return QDateTime::currentDateTime().addMSecs(m_clockOffsetMs);
+}
 
 double MotorModel::noise(double span) {
     std::uniform_real_distribution<double> d(-span, span);
@@ -90,10 +112,8 @@ double MotorModel::noise(double span) {
 }
 
 std::array<double, 3> MotorModel::currents() {
-    if (m_simulation)
-        return {double(number("Z.ir")), double(number("Z.iw")), double(number("Z.ib"))};
-    if (!m_running)
-        return {0, 0, 0};
+    if (m_simulation) return {double(number("Z.ir")), double(number("Z.iw")), double(number("Z.ib"))};
+    if (!m_running) return {0, 0, 0};
     return {m_load + noise(1.5), m_load - 0.8 + noise(1.5), m_load + 0.6 + noise(1.5)};
 }
 
@@ -107,8 +127,7 @@ void MotorModel::advance(int ms) {
     const double target = 100.0 * (imax / 110.0) * (imax / 110.0);
     m_thermal += (target - m_thermal) * (1.0 - std::exp(-ms / 1000.0 / tau));
     m_thermal = std::clamp(m_thermal, 0.0, 100.0);
-    if (m_thermal >= 99.5 && !m_tripped)
-        trip(1); // overcurrent
+    if (m_thermal >= 99.5 && !m_tripped) trip(1); // overcurrent
 
     m_load = std::clamp(m_load + noise(0.02 * ms / 100.0), 85.0, 97.0);
     if (m_running) {
@@ -143,8 +162,7 @@ void MotorModel::trip(int tripByte1) {
 }
 
 void MotorModel::resetTrip() {
-    if (!m_tripped)
-        return;
+    if (!m_tripped) return;
     m_tripped = false;
     m_trip1 = 0;
     m_running = true;
@@ -154,23 +172,22 @@ void MotorModel::resetTrip() {
 }
 
 void MotorModel::startSimulation() {
-    if (!m_simulation)
-        logEvent(SimRunning);
+    if (!m_simulation) logEvent(SimRunning);
     m_simulation = true;
 }
 
 void MotorModel::stopSimulation() {
-    if (m_simulation)
-        logEvent(SimStop);
+    if (m_simulation) logEvent(SimStop);
     m_simulation = false;
 }
 
-void MotorModel::setThermal(int percent) { m_thermal = std::clamp(percent, 0, 100); }
+void MotorModel::setThermal(int percent) {
+    m_thermal = std::clamp(percent, 0, 100);
+}
 
 void MotorModel::setClock(int year, int month, int day, int hour, int minute) {
     const QDateTime set(QDate(2000 + year, month, day), QTime(hour, minute));
-    if (set.isValid())
-        m_clockOffsetMs = QDateTime::currentDateTime().msecsTo(set);
+    if (set.isValid()) m_clockOffsetMs = QDateTime::currentDateTime().msecsTo(set);
 }
 
 void MotorModel::noteWrite(const QByteArray& head) {
@@ -199,7 +216,9 @@ void MotorModel::logEvent(int status, std::array<int, 5> alarms, std::array<int,
         m_events.removeFirst();
 }
 
-void MotorModel::publishThermal() { setNumber("S.tcap", std::lround(m_thermal), 3); }
+void MotorModel::publishThermal() {
+    setNumber("S.tcap", std::lround(m_thermal), 3);
+}
 
 void MotorModel::publish(const QByteArray& key) {
     if (key == "A") {
@@ -260,8 +279,7 @@ void MotorModel::publish(const QByteArray& key) {
         const double imax = std::max({i[0], i[1], i[2]});
         const bool inService = m_simulation ? imax >= 10 : m_running;
         int alarm1 = inService ? 1 : 0;
-        if (imax > 105)
-            alarm1 |= 4; // overcurrent alarm
+        if (imax > 105) alarm1 |= 4; // overcurrent alarm
         setNumber("a.alarm1", alarm1, 3);
         setNumber("a.alarm2", 1, 3); // voltage present
         setNumber("a.alarm3", 0, 3);
@@ -274,8 +292,9 @@ void MotorModel::publish(const QByteArray& key) {
         const int inputs1 = m_simulation ? number("Z.inputs1") & 0x7F : (m_running ? 0x05 : 0x04);
         setNumber("a.fieldIn1", inputs1, 3);
         setNumber("a.fieldIn2", m_simulation ? number("Z.inputs2") : 0, 3);
-        for (const char* n : {"a.starterOut", "a.plc1", "a.plc2", "a.out2", "a.starterOut2", "a.cntA", "a.cntB",
-                              "a.rtdAlarm", "a.alarmX1", "a.rtdTrip", "a.anaAlarm", "a.alarmX2", "a.anaTrip"})
+        for (const char* n :
+             {"a.starterOut", "a.plc1", "a.plc2", "a.out2", "a.starterOut2", "a.cntA", "a.cntB", "a.rtdAlarm",
+              "a.alarmX1", "a.rtdTrip", "a.anaAlarm", "a.alarmX2", "a.anaTrip"})
             setNumber(n, 0, 3);
         if (m_thermal >= number("W.tcWarn"))
             setNumber("a.starterOut2", 128, 3); // thermal capacity above the warning level
@@ -322,7 +341,8 @@ QList<int> MotorModel::statusBytes(int protocol, const QByteArray& module) {
             for (int k = 0; k < 4; ++k)
                 d[k] = number(commsByteName(module.constData(), 54 + k));
         } else {
-            const QByteArray name = m_store->value(commsNameField(module.constData())).leftJustified(24, '\0');
+            const QByteArray name =
+                m_store->value(commsNameField(module.constData())).leftJustified(24, '\0');
             const int from = (part - 2) * 6;
             for (int k = 0; k < (part == 6 ? 1 : 6); ++k)
                 d[k] = quint8(name[from + k]);

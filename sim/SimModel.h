@@ -14,7 +14,7 @@
 namespace sim {
 
 class MotorModel {
-public:
+  public:
     explicit MotorModel(quint32 seed);
     void attach(QHash<QByteArray, QByteArray>* store);
 
@@ -44,7 +44,7 @@ public:
     bool tripped() const { return m_tripped; }
     double thermal() const { return m_thermal; }
 
-private:
+  private:
     struct Event {
         int status = 0;
         QDateTime when;

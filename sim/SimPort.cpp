@@ -42,12 +42,10 @@ void SimPort::close() {
 }
 
 bool SimPort::write(const QByteArray& bytes) {
-    if (!m_open)
-        return false;
+    if (!m_open) return false;
     const QByteArray reply = m_relay->receive(bytes);
     if (!reply.isEmpty()) {
-        if (m_out.isEmpty())
-            m_readyAtMs = m_clock.elapsed() + m_relay->options().replyDelayMs;
+        if (m_out.isEmpty()) m_readyAtMs = m_clock.elapsed() + m_relay->options().replyDelayMs;
         m_out += reply;
     }
     return true;
@@ -58,7 +56,9 @@ void SimPort::clearBuffers() {
     m_credit = 0;
 }
 
-qsizetype SimPort::pendingBytes() const { return m_out.size(); }
+qsizetype SimPort::pendingBytes() const {
+    return m_out.size();
+}
 
 void SimPort::pump() {
     const qint64 now = m_clock.elapsed();
@@ -66,21 +66,18 @@ void SimPort::pump() {
     m_lastAdvanceMs = now;
     const qint64 since = m_lastPumpMs;
     m_lastPumpMs = now;
-    if (!m_open)
-        return;
+    if (!m_open) return;
 
     const SimOptions& opt = m_relay->options();
     if (m_relay->hasStreamed() && m_out.size() < kStreamLowWater) {
-        if (m_out.isEmpty())
-            m_readyAtMs = now;
+        if (m_out.isEmpty()) m_readyAtMs = now;
         m_out += m_relay->takeStreamed(opt.paced ? 4 : 1400);
     }
     if (m_out.isEmpty()) {
         m_credit = 0; // an idle line saves nothing up
         return;
     }
-    if (now < m_readyAtMs)
-        return;
+    if (now < m_readyAtMs) return;
 
     qsizetype n = m_out.size();
     if (opt.paced) {
@@ -88,8 +85,7 @@ void SimPort::pump() {
         // A late tick must not release a burst far beyond what the line carries.
         m_credit = qMin(m_credit, 100 * kCharsPerMs);
         n = qMin(n, qsizetype(m_credit));
-        if (n <= 0)
-            return;
+        if (n <= 0) return;
         m_credit -= double(n);
     }
     const QByteArray chunk = m_out.left(n);

@@ -13,7 +13,7 @@ namespace sim {
 
 class SimPort : public rlink::Port {
     Q_OBJECT
-public:
+  public:
     explicit SimPort(SimOptions options = {}, QObject* parent = nullptr);
     ~SimPort() override;
 
@@ -31,10 +31,10 @@ public:
     // Bytes still waiting to be delivered.
     qsizetype pendingBytes() const;
 
-private:
+  private:
     std::unique_ptr<SimRelay> m_relay;
     bool m_open = false;
-    QByteArray m_out;      // reply bytes waiting for delivery
+    QByteArray m_out;       // reply bytes waiting for delivery
     qint64 m_readyAtMs = 0; // when delivery of m_out may start (reply delay)
     double m_credit = 0;    // characters the line may carry now (paced mode)
     QElapsedTimer m_clock;

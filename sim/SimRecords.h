@@ -15,12 +15,12 @@ enum class Kind {
 };
 
 struct Field {
-    QByteArray name;      // store entry; empty = a filler the relay ignores
+    QByteArray name; // store entry; empty = a filler the relay ignores
     int width = 3;
     long long factory = 0; // Num: the relay's default
     QByteArray text = {};  // Text: the default characters
     Kind kind = Kind::Num;
-    char pad = ' ';        // Text: padding of the default
+    char pad = ' '; // Text: padding of the default
 };
 
 inline Field num(const char* name, int width, long long factory = 0) {
@@ -41,7 +41,7 @@ struct Record {
     QByteArray key; // what opens the payload
     Fields fields;
     int testFrom = 2;
-    int testTo = 0; // 0: no digit test (the U record)
+    int testTo = 0;              // 0: no digit test (the U record)
     QByteArray minRevision = {}; // the relay has the block from this firmware on
 };
 

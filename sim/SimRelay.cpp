@@ -23,8 +23,7 @@ struct SimRelay::Impl {
     explicit Impl(SimOptions o) : opt(std::move(o)), model(opt.seed), corruptRng(opt.seed) {
         for (const Record& r : blockRecords())
             for (const Field& f : r.fields)
-                if (!f.name.isEmpty() && !store.contains(f.name))
-                    store.insert(f.name, factoryBytes(f));
+                if (!f.name.isEmpty() && !store.contains(f.name)) store.insert(f.name, factoryBytes(f));
         model.attach(&store);
     }
 
@@ -32,13 +31,14 @@ struct SimRelay::Impl {
     QHash<QByteArray, QByteArray> store; // every field the relay keeps, as sent on the wire
     MotorModel model;
     std::mt19937 corruptRng;
-    QByteArray rx;                 // bytes of the frame being received
-    QList<QByteArray> stream;      // event records not yet sent (held streams only)
+    QByteArray rx;            // bytes of the frame being received
+    QList<QByteArray> stream; // event records not yet sent (held streams only)
     bool holdStreams = false;
 
     QString rev() const { return QStringLiteral("Rev ") + opt.revision; }
     bool has(const QByteArray& minRevision) const {
-        return minRevision.isEmpty() || rlink::gateInclusive(rev(), QStringLiteral("Rev ") + QString::fromLatin1(minRevision));
+        return minRevision.isEmpty() ||
+               rlink::gateInclusive(rev(), QStringLiteral("Rev ") + QString::fromLatin1(minRevision));
     }
     bool shortNetworkRecord() const { return rlink::gateStrictBelow(rev(), QStringLiteral("Rev 2e")); }
 
@@ -46,8 +46,7 @@ struct SimRelay::Impl {
         QByteArray out = r.key;
         int n = 0;
         for (const Field& f : r.fields) {
-            if (fieldCount >= 0 && n++ >= fieldCount)
-                break;
+            if (fieldCount >= 0 && n++ >= fieldCount) break;
             out += f.name.isEmpty() ? factoryBytes(f) : store.value(f.name, factoryBytes(f));
         }
         return out;
@@ -55,19 +54,15 @@ struct SimRelay::Impl {
 
     QByteArray blockPayload(const QByteArray& id) {
         const Record* r = findBlockRecord(id);
-        if (!r || !has(r->minRevision))
-            return {};
-        if (id == "S")
-            model.publishThermal();
-        if (id == "M" && shortNetworkRecord())
-            return build(*r, 2);
+        if (!r || !has(r->minRevision)) return {};
+        if (id == "S") model.publishThermal();
+        if (id == "M" && shortNetworkRecord()) return build(*r, 2);
         return build(*r);
     }
 
     QByteArray livePayload(const QByteArray& key) {
         const Record& r = liveRecord(key);
-        if (!has(r.minRevision))
-            return {};
+        if (!has(r.minRevision)) return {};
         store.insert("A.rev", rlink::padText(opt.revision, 2));
         model.publish(key);
         return build(r);
@@ -75,19 +70,14 @@ struct SimRelay::Impl {
 
     // Tested range of a record as the front end checks it.
     std::pair<int, int> testedRange(const QByteArray& payload) const {
-        if (payload.startsWith("ba"))
-            return {3, 151};
-        if (payload.startsWith("bb"))
-            return {3, 50};
-        if (payload.startsWith('M'))
-            return {2, shortNetworkRecord() ? 7 : 31};
+        if (payload.startsWith("ba")) return {3, 151};
+        if (payload.startsWith("bb")) return {3, 50};
+        if (payload.startsWith('M')) return {2, shortNetworkRecord() ? 7 : 31};
         const QByteArray key = payload.left(1);
         for (const Record& r : blockRecords())
-            if (r.key == key)
-                return {r.testFrom, r.testTo};
+            if (r.key == key) return {r.testFrom, r.testTo};
         for (const char* k : {"A", "a", "I", "R", "N", "n", "H", "E", "F"})
-            if (key == k)
-                return {liveRecord(key).testFrom, liveRecord(key).testTo};
+            if (key == k) return {liveRecord(key).testFrom, liveRecord(key).testTo};
         return {2, 0};
     }
 
@@ -113,9 +103,9 @@ struct SimRelay::Impl {
 
 QList<QByteArray> SimRelay::Impl::answerRequest(const QByteArray& what) {
     static const QHash<QByteArray, QByteArray> blocks = {
-        {"S", "S"}, {"W", "W"}, {"Q", "Q"}, {"O", "O"}, {"M", "M"}, {"D", "D"}, {"G", "G"},
-        {"j", "j"}, {"k", "k"}, {"?ba", "ba"}, {"?bb", "bb"}, {"U", "U"}, {"T", "T"},
-        {"C", "C"}, {"c", "c1"}, {"d", "c2"},
+        {"S", "S"}, {"W", "W"}, {"Q", "Q"},  {"O", "O"},    {"M", "M"},    {"D", "D"},
+        {"G", "G"}, {"j", "j"}, {"k", "k"},  {"?ba", "ba"}, {"?bb", "bb"}, {"U", "U"},
+        {"T", "T"}, {"C", "C"}, {"c", "c1"}, {"d", "c2"},
     };
     if (blocks.contains(what)) {
         const QByteArray p = blockPayload(blocks.value(what));
@@ -125,8 +115,7 @@ QList<QByteArray> SimRelay::Impl::answerRequest(const QByteArray& what) {
         const QByteArray p = livePayload(what);
         return p.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{p};
     }
-    if (what == "F")
-        return model.faultRecords();
+    if (what == "F") return model.faultRecords();
     if (what.size() == 6 && what.startsWith('E') && rlink::digitsAt(what, 2, 6))
         return model.eventRecords(what.mid(1).toInt());
     // Commands: act on the relay, answer nothing.
@@ -150,11 +139,9 @@ bool SimRelay::Impl::takeWrite(const QByteArray& body) {
     const Frame* frame = nullptr;
     for (int len : {4, 2, 1}) {
         frame = findFrame(body.left(len));
-        if (frame)
-            break;
+        if (frame) break;
     }
-    if (!frame || !has(frame->minRevision))
-        return false;
+    if (!frame || !has(frame->minRevision)) return false;
 
     const int headLen = int(frame->head.size());
     int fieldCount = int(frame->fields.size());
@@ -165,8 +152,7 @@ bool SimRelay::Impl::takeWrite(const QByteArray& body) {
         return n;
     };
     while (lengthOf(fieldCount) != body.size()) {
-        if (fieldCount <= int(frame->fields.size()) - frame->optionalTail || fieldCount == 0)
-            return false;
+        if (fieldCount <= int(frame->fields.size()) - frame->optionalTail || fieldCount == 0) return false;
         --fieldCount;
     }
 
@@ -175,23 +161,19 @@ bool SimRelay::Impl::takeWrite(const QByteArray& body) {
     int pos = headLen + 1;
     for (int i = 0; i < fieldCount; ++i) {
         const Field& f = frame->fields[size_t(i)];
-        if (f.kind == Kind::Num && !rlink::digitsAt(body, pos, pos + f.width - 1))
-            return false;
-        if (!f.name.isEmpty())
-            values.append({f.name, body.mid(pos - 1, f.width)});
+        if (f.kind == Kind::Num && !rlink::digitsAt(body, pos, pos + f.width - 1)) return false;
+        if (!f.name.isEmpty()) values.append({f.name, body.mid(pos - 1, f.width)});
         pos += f.width;
     }
 
     if (frame->head == "Z") {
         for (const auto& [name, value] : values)
             store.insert(name, value);
-        if (fieldCount < int(frame->fields.size()))
-            store.insert("Z.enable", "000");
+        if (fieldCount < int(frame->fields.size())) store.insert("Z.enable", "000");
         model.startSimulation();
         return true;
     }
-    if (opt.dropWrites)
-        return true;
+    if (opt.dropWrites) return true;
     for (const auto& [name, value] : values)
         store.insert(name, value);
     afterWrite(frame->head);
@@ -217,7 +199,8 @@ void SimRelay::Impl::afterWrite(const QByteArray& head) {
             store.insert(networkOrder[k], store.value(commsByteName("ic", k)));
     }
     if (head == "R")
-        model.setClock(number("R.year"), number("R.month"), number("R.day"), number("R.hour"), number("R.minute"));
+        model.setClock(number("R.year"), number("R.month"), number("R.day"), number("R.hour"),
+                       number("R.minute"));
     model.noteWrite(head);
 }
 
@@ -225,10 +208,16 @@ void SimRelay::Impl::afterWrite(const QByteArray& head) {
 
 SimRelay::SimRelay(SimOptions options) : d(new Impl(std::move(options))) {}
 
-SimRelay::~SimRelay() { delete d; }
+SimRelay::~SimRelay() {
+    delete d;
+}
 
-SimOptions& SimRelay::options() { return d->opt; }
-const SimOptions& SimRelay::options() const { return d->opt; }
+SimOptions& SimRelay::options() {
+    return d->opt;
+}
+const SimOptions& SimRelay::options() const {
+    return d->opt;
+}
 
 QByteArray SimRelay::receive(const QByteArray& bytes) {
     QByteArray reply;
@@ -238,8 +227,7 @@ QByteArray SimRelay::receive(const QByteArray& bytes) {
             d->rx = QByteArray(1, '*');
             continue;
         }
-        if (d->rx.isEmpty())
-            continue; // outside a frame
+        if (d->rx.isEmpty()) continue; // outside a frame
         d->rx.append(c);
         if (c == '#') {
             reply += handleFrame(d->rx);
@@ -252,8 +240,7 @@ QByteArray SimRelay::receive(const QByteArray& bytes) {
 }
 
 QByteArray SimRelay::handleFrame(const QByteArray& frame) {
-    if (d->opt.silent || frame.size() < 3 || !frame.startsWith('*') || !frame.endsWith('#'))
-        return {};
+    if (d->opt.silent || frame.size() < 3 || !frame.startsWith('*') || !frame.endsWith('#')) return {};
     const QByteArray body = frame.mid(1, frame.size() - 2);
 
     QList<QByteArray> payloads;
@@ -262,8 +249,7 @@ QByteArray SimRelay::handleFrame(const QByteArray& frame) {
     } else if (body == "z") {
         d->model.stopSimulation();
     } else if (body.size() == 2 && body.startsWith('H')) {
-        if (QByteArray("rwb").contains(body[1]))
-            payloads.append(d->model.harmonicRecord(body[1]));
+        if (QByteArray("rwb").contains(body[1])) payloads.append(d->model.harmonicRecord(body[1]));
     } else {
         d->takeWrite(body);
     }
@@ -280,19 +266,15 @@ QByteArray SimRelay::handleFrame(const QByteArray& frame) {
 }
 
 void SimRelay::advance(int ms) {
-    if (ms > 0)
-        d->model.advance(ms);
+    if (ms > 0) d->model.advance(ms);
 }
 
 QByteArray SimRelay::record(const QByteArray& key) {
-    if (key == "c")
-        return d->blockPayload("c1");
-    if (findBlockRecord(key))
-        return d->blockPayload(key);
+    if (key == "c") return d->blockPayload("c1");
+    if (findBlockRecord(key)) return d->blockPayload(key);
     if (key == "A" || key == "a" || key == "I" || key == "R" || key == "N" || key == "n")
         return d->livePayload(key);
-    if (key == "H")
-        return d->model.harmonicRecord('r');
+    if (key == "H") return d->model.harmonicRecord('r');
     if (key == "E") {
         const QList<QByteArray> last = d->model.eventRecords(1);
         return last.isEmpty() ? QByteArray() : last.first();
@@ -304,9 +286,13 @@ QByteArray SimRelay::record(const QByteArray& key) {
     return {};
 }
 
-void SimRelay::setHoldStreams(bool hold) { d->holdStreams = hold; }
+void SimRelay::setHoldStreams(bool hold) {
+    d->holdStreams = hold;
+}
 
-bool SimRelay::hasStreamed() const { return !d->stream.isEmpty(); }
+bool SimRelay::hasStreamed() const {
+    return !d->stream.isEmpty();
+}
 
 QByteArray SimRelay::takeStreamed(int maxRecords) {
     QByteArray out;

@@ -11,16 +11,16 @@ namespace sim {
 
 struct SimOptions {
     QString revision = QStringLiteral("5c"); // two characters: "5c", "3e", "2d", "00", ...
-    bool silent = false;         // answers nothing at all
-    double corruptShare = 0.0;   // share (0..1) of records sent with a broken digit
-    bool dropWrites = false;     // accepts write frames but keeps the old block
-    int replyDelayMs = 0;        // SimPort: delay before a reply starts
-    bool paced = false;          // SimPort: release bytes at 19200 baud
-    quint32 seed = 1;            // for the corruption and the motor's noise
+    bool silent = false;                     // answers nothing at all
+    double corruptShare = 0.0;               // share (0..1) of records sent with a broken digit
+    bool dropWrites = false;                 // accepts write frames but keeps the old block
+    int replyDelayMs = 0;                    // SimPort: delay before a reply starts
+    bool paced = false;                      // SimPort: release bytes at 19200 baud
+    quint32 seed = 1;                        // for the corruption and the motor's noise
 };
 
 class SimRelay {
-public:
+  public:
     explicit SimRelay(SimOptions options = {});
     ~SimRelay();
     SimRelay(const SimRelay&) = delete;
@@ -50,7 +50,7 @@ public:
     // Up to maxRecords held event records, framed.
     QByteArray takeStreamed(int maxRecords);
 
-private:
+  private:
     struct Impl;
     Impl* d;
 };

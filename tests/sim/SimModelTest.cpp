@@ -11,7 +11,9 @@ using simtest::payloads;
 
 namespace {
 
-int eventStatus(const QByteArray& e) { return RecordReader(e).num(7, 3); }
+int eventStatus(const QByteArray& e) {
+    return RecordReader(e).num(7, 3);
+}
 
 TEST(SimEvents, TransferSendsTheLastNEventsOldestFirstNumberedUpTo1399) {
     sim::SimRelay relay;
@@ -58,8 +60,7 @@ TEST(SimEvents, HeldStreamIsTakenInPiecesAndStoppedByTheStopRequest) {
 bool anyTrip(const QByteArray& f) {
     RecordReader r(f);
     for (int pos : {23, 26, 29, 32, 35})
-        if (r.num(pos, 3) != 0)
-            return true;
+        if (r.num(pos, 3) != 0) return true;
     return false;
 }
 
@@ -80,9 +81,9 @@ TEST(SimFaults, HistoryComesSlot35FirstAndClearsOnRequest) {
 // "*Z" + the simulated values; the simulate-enable byte only from "3e" on.
 QByteArray simulationFrame(int current, bool enableByte = true) {
     QByteArray f = "*Z" + rlink::num5(current).repeated(3) + rlink::num5(231).repeated(3) + "050" + "085" +
-                   rlink::num5(10) + "003" + "000" + "080" + "075" + "255" + "255" + "120" + "040" + "100" + "040";
-    if (enableByte)
-        f += "000";
+                   rlink::num5(10) + "003" + "000" + "080" + "075" + "255" + "255" + "120" + "040" + "100" +
+                   "040";
+    if (enableByte) f += "000";
     return f + "#";
 }
 
@@ -131,8 +132,8 @@ TEST(SimModel, SettingsShapeTheLiveValues) {
     sim::SimRelay relay;
     QByteArray s = relay.record("S");
     s.replace(7, 3, "011"); // "11k/110V"
-    relay.receive("*S" + rlink::num3(100 - s.mid(1, 3).toInt()) + s.mid(4, 15) + s.mid(22, 45) + s.mid(19, 3) +
-                  s.mid(67) + "#");
+    relay.receive("*S" + rlink::num3(100 - s.mid(1, 3).toInt()) + s.mid(4, 15) + s.mid(22, 45) +
+                  s.mid(19, 3) + s.mid(67) + "#");
     RecordReader a(relay.record("A"));
     EXPECT_EQ(a.num(31, 3), 11);
     EXPECT_NEAR(a.num(39, 5), 69, 2);

@@ -1,7 +1,7 @@
 // The simulated relay behind the Port interface: replies arrive later, from
 // pump(), never inside write().
-#include "SimTestSupport.h"
 #include "sim/SimPort.h"
+#include "SimTestSupport.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The simulated relay against the front end's side of the protocol: every
 // request gets a record the dispatcher accepts, every verified write reads back
 // with matching sums, firmware revisions and misbehaviour change what it sends.
+#include "sim/SimRelay.h"
 #include "SimTestSupport.h"
 #include "link/Protocol.h"
-#include "sim/SimRelay.h"
 
 #include <gtest/gtest.h>
 
@@ -29,25 +29,25 @@ sim::SimOptions withRevision(const char* rev) {
 
 struct RequestCase {
     const char* request;
-    const char* key;   // what the payload begins with
-    int length;        // payload length
-    int testFrom;      // digit test of the front end (0: none)
+    const char* key; // what the payload begins with
+    int length;      // payload length
+    int testFrom;    // digit test of the front end (0: none)
     int testTo;
-    int records = 1;   // streamed requests answer with several
+    int records = 1; // streamed requests answer with several
 };
 
 // Lengths follow from the record layouts; the tested ranges are the front
 // end's acceptance rules.
 const RequestCase kRequests[] = {
-    {"*?A#", "A", 109, 2, 107},   {"*?a#", "a", 70, 2, 70},     {"*?I#", "I", 17, 2, 13},
-    {"*?R#", "R", 19, 2, 19},     {"*?T#", "T", 81, 2, 81},     {"*?U#", "U", 29, 0, 0},
-    {"*?N#", "N", 34, 2, 34},     {"*?n#", "n", 34, 2, 34},     {"*?S#", "S", 129, 2, 129},
-    {"*?W#", "W", 161, 2, 161},   {"*?Q#", "Q", 97, 2, 97},     {"*?O#", "O", 25, 2, 25},
-    {"*?M#", "M", 31, 2, 31},     {"*?D#", "D", 124, 2, 124},   {"*?G#", "G", 49, 2, 49},
-    {"*?j#", "j", 151, 2, 150},   {"*?k#", "k", 73, 2, 49},     {"*??ba#", "ba", 152, 3, 151},
-    {"*??bb#", "bb", 74, 3, 50},  {"*?C#", "C", 39, 2, 39},     {"*?c#", "c001", 52, 2, 52},
-    {"*?d#", "c002", 52, 2, 52},  {"*Hr#", "H", 101, 2, 101},   {"*Hw#", "H", 101, 2, 101},
-    {"*Hb#", "H", 101, 2, 101},   {"*?F#", "F", 53, 2, 53, 35}, {"*?E00200#", "E", 67, 2, 67, 200},
+    {"*?A#", "A", 109, 2, 107},       {"*?a#", "a", 70, 2, 70},     {"*?I#", "I", 17, 2, 13},
+    {"*?R#", "R", 19, 2, 19},         {"*?T#", "T", 81, 2, 81},     {"*?U#", "U", 29, 0, 0},
+    {"*?N#", "N", 34, 2, 34},         {"*?n#", "n", 34, 2, 34},     {"*?S#", "S", 129, 2, 129},
+    {"*?W#", "W", 161, 2, 161},       {"*?Q#", "Q", 97, 2, 97},     {"*?O#", "O", 25, 2, 25},
+    {"*?M#", "M", 31, 2, 31},         {"*?D#", "D", 124, 2, 124},   {"*?G#", "G", 49, 2, 49},
+    {"*?j#", "j", 151, 2, 150},       {"*?k#", "k", 73, 2, 49},     {"*??ba#", "ba", 152, 3, 151},
+    {"*??bb#", "bb", 74, 3, 50},      {"*?C#", "C", 39, 2, 39},     {"*?c#", "c001", 52, 2, 52},
+    {"*?d#", "c002", 52, 2, 52},      {"*Hr#", "H", 101, 2, 101},   {"*Hw#", "H", 101, 2, 101},
+    {"*Hb#", "H", 101, 2, 101},       {"*?F#", "F", 53, 2, 53, 35}, {"*?E00200#", "E", 67, 2, 67, 200},
     {"*?E00001#", "E", 67, 2, 67, 1},
 };
 
@@ -84,15 +84,16 @@ TEST(SimRelay, LiveValuesArePlausibleForARunningMotor) {
     for (int pos : {13, 18, 23}) // phase currents near full load
         EXPECT_NEAR(a.num(pos, 5), 91, 8) << pos;
     EXPECT_EQ(a.num(8, 5), std::max({a.num(13, 5), a.num(18, 5), a.num(23, 5)}));
-    EXPECT_EQ(a.num(60, 3), 50);           // frequency
-    EXPECT_NEAR(a.num(39, 5), 231, 5);     // "400V" selection: 231 V phase to neutral
+    EXPECT_EQ(a.num(60, 3), 50);       // frequency
+    EXPECT_NEAR(a.num(39, 5), 231, 5); // "400V" selection: 231 V phase to neutral
     rlink::RecordReader status(relay.record("a"));
     EXPECT_TRUE(rlink::bitTest(quint8(status.num(2, 3)), 0)); // in service
     EXPECT_TRUE(rlink::bitTest(quint8(status.num(5, 3)), 0)); // voltage present
 
     const int before = a.num(2, 3);
     relay.advance(10 * 60 * 1000);
-    EXPECT_GT(rlink::RecordReader(relay.record("A")).num(2, 3), before) << "thermal capacity rises while running";
+    EXPECT_GT(rlink::RecordReader(relay.record("A")).num(2, 3), before)
+        << "thermal capacity rises while running";
 }
 
 // ---- verified writes read back with the front end's sums ------------------------
@@ -109,7 +110,7 @@ struct WriteCase {
     const char* name;
     const char* readKey; // record(...) key
     const char* request;
-    FrameBuilder frame;  // the write frame carrying the record's fields
+    FrameBuilder frame; // the write frame carrying the record's fields
     std::vector<Edit> edits;
     Ranges frameRanges;
     Ranges payloadRanges;
@@ -141,35 +142,93 @@ QByteArray settingsFrame(const QByteArray& r) {
 }
 
 // "*T": the seven counters only.
-QByteArray statisticsFrame(const QByteArray& r) { return "*T" + r.mid(1, 20) + r.mid(51, 15) + "#"; }
+QByteArray statisticsFrame(const QByteArray& r) {
+    return "*T" + r.mid(1, 20) + r.mid(51, 15) + "#";
+}
 
-QByteArray nameField(const char* name) { return QByteArray(name).leftJustified(24, '\0'); }
+QByteArray nameField(const char* name) {
+    return QByteArray(name).leftJustified(24, '\0');
+}
 
 const std::vector<WriteCase>& writeCases() {
     static const std::vector<WriteCase> cases = {
-        {"S", "S", "*?S#", settingsFrame,
+        {"S",
+         "S",
+         "*?S#",
+         settingsFrame,
          {{5, "025"}, {20, "045"}, {65, "003"}, {119, "00150"}, {127, "015"}},
-         {{2, 2}, {6, -1}}, {{1, 1}, {5, 129}}},
-        {"W", "W", "*?W#", [](const QByteArray& r) { return sameOrder("W", 1, r); },
-         {{2, "128"}, {5, "063"}, {74, "00600"}, {159, "085"}}, {{2, -1}}, {{1, 161}}},
-        {"Q", "Q", "*?Q#", [](const QByteArray& r) { return sameOrder("Q", 1, r); },
-         {{2, "003"}, {8, "029"}, {62, "00020"}, {95, "031"}}, {{2, -1}}, {{1, 97}}},
-        {"M", "M", "*?M#", [](const QByteArray& r) { return sameOrder("M", 1, r); },
-         {{2, "133"}, {5, "003"}, {14, "001"}, {17, "160"}}, {{2, 8}}, {{1, 7}}},
-        {"U", "U", "*?U#", [](const QByteArray& r) { return sameOrder("U", 1, r); },
-         {{2, "Cooling fan 2       "}, {22, "CF-02   "}}, {{2, -1}}, {{1, 29}}},
-        {"T", "T", "*?T#", statisticsFrame,
-         {{2, "00200"}, {7, "00011"}, {52, "50000"}, {62, "02000"}}, {{2, -1}}, {{1, 21}, {52, 66}}},
-        {"D", "D", "*?D#", [](const QByteArray& r) { return sameOrder("D", 1, r); },
-         {{2, "160"}, {50, "010"}, {74, "180"}, {122, "228"}}, {{2, -1}}, {{1, 124}}},
-        {"BA", "ba", "*??ba#", [](const QByteArray& r) { return sameOrder("BA", 2, r); },
-         {{3, "005"}, {9, "012"}, {105, "017"}, {150, "003"}}, {{7, -1}}, {{6, 152}}},
-        {"BB", "bb", "*??bb#", [](const QByteArray& r) { return sameOrder("BB", 2, r); },
-         {{3, "019"}, {15, "010"}, {51, nameField("plc-1.a")}}, {{4, -1}}, {{3, 74}}},
-        {"J", "j", "*?j#", [](const QByteArray& r) { return sameOrder("J", 1, r); },
-         {{2, "004"}, {5, "010"}, {41, "010"}, {149, "004"}}, {{6, -1}}, {{5, 151}}},
-        {"K", "k", "*?k#", [](const QByteArray& r) { return sameOrder("K", 1, r); },
-         {{2, "007"}, {14, "010"}, {50, nameField("line-3")}}, {{3, -1}}, {{2, 73}}},
+         {{2, 2}, {6, -1}},
+         {{1, 1}, {5, 129}}},
+        {"W",
+         "W",
+         "*?W#",
+         [](const QByteArray& r) { return sameOrder("W", 1, r); },
+         {{2, "128"}, {5, "063"}, {74, "00600"}, {159, "085"}},
+         {{2, -1}},
+         {{1, 161}}},
+        {"Q",
+         "Q",
+         "*?Q#",
+         [](const QByteArray& r) { return sameOrder("Q", 1, r); },
+         {{2, "003"}, {8, "029"}, {62, "00020"}, {95, "031"}},
+         {{2, -1}},
+         {{1, 97}}},
+        {"M",
+         "M",
+         "*?M#",
+         [](const QByteArray& r) { return sameOrder("M", 1, r); },
+         {{2, "133"}, {5, "003"}, {14, "001"}, {17, "160"}},
+         {{2, 8}},
+         {{1, 7}}},
+        {"U",
+         "U",
+         "*?U#",
+         [](const QByteArray& r) { return sameOrder("U", 1, r); },
+         {{2, "Cooling fan 2       "}, {22, "CF-02   "}},
+         {{2, -1}},
+         {{1, 29}}},
+        {"T",
+         "T",
+         "*?T#",
+         statisticsFrame,
+         {{2, "00200"}, {7, "00011"}, {52, "50000"}, {62, "02000"}},
+         {{2, -1}},
+         {{1, 21}, {52, 66}}},
+        {"D",
+         "D",
+         "*?D#",
+         [](const QByteArray& r) { return sameOrder("D", 1, r); },
+         {{2, "160"}, {50, "010"}, {74, "180"}, {122, "228"}},
+         {{2, -1}},
+         {{1, 124}}},
+        {"BA",
+         "ba",
+         "*??ba#",
+         [](const QByteArray& r) { return sameOrder("BA", 2, r); },
+         {{3, "005"}, {9, "012"}, {105, "017"}, {150, "003"}},
+         {{7, -1}},
+         {{6, 152}}},
+        {"BB",
+         "bb",
+         "*??bb#",
+         [](const QByteArray& r) { return sameOrder("BB", 2, r); },
+         {{3, "019"}, {15, "010"}, {51, nameField("plc-1.a")}},
+         {{4, -1}},
+         {{3, 74}}},
+        {"J",
+         "j",
+         "*?j#",
+         [](const QByteArray& r) { return sameOrder("J", 1, r); },
+         {{2, "004"}, {5, "010"}, {41, "010"}, {149, "004"}},
+         {{6, -1}},
+         {{5, 151}}},
+        {"K",
+         "k",
+         "*?k#",
+         [](const QByteArray& r) { return sameOrder("K", 1, r); },
+         {{2, "007"}, {14, "010"}, {50, nameField("line-3")}},
+         {{3, -1}},
+         {{2, 73}}},
     };
     return cases;
 }
@@ -250,9 +309,9 @@ TEST(SimRelay, UnverifiedWritesAreKept) {
 TEST(SimRelay, MalformedWriteFramesLeaveTheBlockAlone) {
     sim::SimRelay relay;
     const QByteArray before = relay.record("W");
-    relay.receive(sameOrder("W", 1, patched(before, 10, "X")));  // a letter in a numeric field
-    relay.receive(sameOrder("W", 1, before.left(100)));          // too short
-    relay.receive(sameOrder("W", 1, before + "000"));            // too long
+    relay.receive(sameOrder("W", 1, patched(before, 10, "X"))); // a letter in a numeric field
+    relay.receive(sameOrder("W", 1, before.left(100)));         // too short
+    relay.receive(sameOrder("W", 1, before + "000"));           // too long
     EXPECT_EQ(relay.record("W"), before);
 }
 
@@ -265,11 +324,10 @@ struct RevisionCase {
 };
 
 const RevisionCase kRevisions[] = {
-    {"2d", "*?M#", 7},     {"2e", "*?M#", 31},     {"5c", "*?M#", 31},    {"00", "*?M#", 31},
-    {"3d", "*?G#", 0},     {"3e", "*?G#", 49},     {"00", "*?G#", 49},    {"3e", "*?j#", 0},
-    {"5a", "*?j#", 151},   {"5a", "*?k#", 73},     {"5a", "*?n#", 34},    {"3e", "*?n#", 0},
-    {"5a", "*??ba#", 0},   {"5a", "*??bb#", 0},    {"5c", "*??ba#", 152}, {"00", "*??bb#", 74},
-    {"2c", "*?c#", 0},     {"2d", "*?c#", 52},     {"2c", "*?d#", 52},
+    {"2d", "*?M#", 7},    {"2e", "*?M#", 31}, {"5c", "*?M#", 31},  {"00", "*?M#", 31},  {"3d", "*?G#", 0},
+    {"3e", "*?G#", 49},   {"00", "*?G#", 49}, {"3e", "*?j#", 0},   {"5a", "*?j#", 151}, {"5a", "*?k#", 73},
+    {"5a", "*?n#", 34},   {"3e", "*?n#", 0},  {"5a", "*??ba#", 0}, {"5a", "*??bb#", 0}, {"5c", "*??ba#", 152},
+    {"00", "*??bb#", 74}, {"2c", "*?c#", 0},  {"2d", "*?c#", 52},  {"2c", "*?d#", 52},
 };
 
 class Revision : public ::testing::TestWithParam<RevisionCase> {};
@@ -331,7 +389,10 @@ TEST(SimRelay, CorruptShareBreaksThatShareOfRecordsDeterministically) {
         for (int i = 0; i < 100; ++i)
             for (const char* req : {"*?S#", "*?W#", "*?a#", "*?C#"}) {
                 const QByteArray p = payloads(relay.receive(req)).value(0);
-                const int to = p.startsWith('S') ? 129 : p.startsWith('W') ? 161 : p.startsWith('a') ? 70 : 39;
+                const int to = p.startsWith('S')   ? 129
+                               : p.startsWith('W') ? 161
+                               : p.startsWith('a') ? 70
+                                                   : 39;
                 EXPECT_EQ(p.size(), to) << "corruption keeps the length";
                 failed.append(!digitsAt(p, 2, to));
             }
