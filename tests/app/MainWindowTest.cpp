@@ -1,0 +1,279 @@
+#include "app/AppStart.h"
+#include "controls/SpinEdit.h"
+#include "controls/Widgets.h"
+#include "link/CommSetup.h"
+#include "support/Fixture.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTabWidget>
+
+using MainWindowTest = FormFixture;
+
+TEST_F(MainWindowTest, WindowDesign) {
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Vorquel Relay Frontend  Rev 5D - 02"));
+    QTabWidget* pages = form->shell().PageControl1;
+    const QStringList captions = {"Actual", "Settings", "Control Logic", "Starter Configuration", "Real Time Clock",
+                                  "Calibration", "Fault History", "Event History", "Statistics", "Int. Comms",
+                                  "External Modules", "Ext. Comms", "Recorder", "Test", "Calculator",
+                                  "Spectrum Analyser", "Audit", "Info"};
+    ASSERT_EQ(pages->count(), captions.size());
+    for (int i = 0; i < pages->count(); ++i)
+        EXPECT_EQ(pages->tabText(i), captions[i]);
+    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(controls().widget(QStringLiteral("tsCalibration")))));
+
+    struct Item {
+        const char* name;
+        const char* caption;
+        QKeySequence key;
+    };
+    const Item items[] = {{"ImportMMIFile1", "&Open Relay Settings", QKeySequence(Qt::Key_F1)},
+                          {"ExportVQSettings1", "&Save Relay Settings", QKeySequence(Qt::Key_F2)},
+                          {"miPrintCalSet", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P)},
+                          {"Exit1", "E&xit", QKeySequence(Qt::Key_F12)},
+                          {"Communication1", "Communica&tion", QKeySequence(Qt::Key_F5)},
+                          {"Connect1", "&Connect", QKeySequence(Qt::Key_F6)}};
+    for (const Item& it : items) {
+        QAction* a = controls().action(QString::fromLatin1(it.name));
+        EXPECT_EQ(a->text(), QString::fromLatin1(it.caption));
+        EXPECT_EQ(a->shortcut(), it.key) << it.name;
+    }
+    EXPECT_FALSE(controls().isEnabled(QStringLiteral("UnlockFrontend1")));
+    EXPECT_FALSE(controls().isEnabled(QStringLiteral("sbDisconnect")));
+    EXPECT_FALSE(controls().isEnabled(QStringLiteral("sbDownloadSettings")));
+    EXPECT_EQ(controls().action(QStringLiteral("sbUploadSettings"))->toolTip(), QStringLiteral("Download settings to relay"));
+
+    struct TimerCase {
+        const char* name;
+        int ms;
+    };
+    for (const TimerCase& t : {TimerCase{"tmrSystem", 100}, TimerCase{"tmrComms", 350}, TimerCase{"Timer5", 500},
+                               TimerCase{"UpdateFailTmr", 5000}, TimerCase{"TmrAuditEvents", 10000}})
+        EXPECT_EQ(controls().get<QTimer>(QString::fromLatin1(t.name))->interval(), t.ms) << t.name;
+}
+
+TEST_F(MainWindowTest, OneRecordKeepsTheCommandsForSixtyTicks) {
+    connectIdle();
+    feed(digitsRecord("A", 107));
+    for (int i = 0; i < 60; ++i) {
+        form->tmrSystemTimer();
+        EXPECT_TRUE(controls().isEnabled(QStringLiteral("bReadSetFromRelay"))) << i;
+        EXPECT_TRUE(controls().isEnabled(QStringLiteral("bTxSettings")));
+    }
+    form->tmrSystemTimer();
+    EXPECT_FALSE(controls().isEnabled(QStringLiteral("bReadSetFromRelay")));
+    EXPECT_FALSE(controls().isEnabled(QStringLiteral("sbDownloadSettings")));
+    // The external-communication commands check the port themselves.
+    EXPECT_TRUE(controls().isEnabled(QStringLiteral("btExtCommsTransmit")));
+    // The activity marks run from none to ten and start again.
+    EXPECT_EQ(ctl::LinkStatusBar::marksFor(0), 0);
+    EXPECT_EQ(ctl::LinkStatusBar::marksFor(100), 10);
+}
+
+TEST_F(MainWindowTest, LockedFrontEndEnablesReadsButNotWrites) {
+    writeFile("VQ.dat", "secret-hash\n");
+    makeForm(true);
+    form->FormShow();
+    ASSERT_TRUE(controls().isEnabled(QStringLiteral("UnlockFrontend1")));
+    connectIdle();
+    feed(digitsRecord("A", 107));
+    form->tmrSystemTimer();
+    EXPECT_TRUE(controls().isEnabled(QStringLiteral("bReadSetFromRelay")));
+    EXPECT_TRUE(controls().isEnabled(QStringLiteral("bRxControlLogic")));
+    EXPECT_FALSE(controls().isEnabled(QStringLiteral("bTxSettings")));
+    EXPECT_FALSE(controls().isEnabled(QStringLiteral("sbUploadSettings")));
+}
+
+TEST_F(MainWindowTest, ConnectAndDisconnect) {
+    form->Form2().selectPort(QStringLiteral("/dev/ttyUSB7"));
+    form->Connect1Click();
+    ASSERT_TRUE(form->ComPort1().connected());
+    EXPECT_EQ(form->StatusBar1().panelText(0), QStringLiteral("/dev/ttyUSB7 Connected."));
+    EXPECT_EQ(controls().action(QStringLiteral("Connect1"))->text(), QStringLiteral("&Disconnect"));
+    EXPECT_FALSE(controls().isEnabled(QStringLiteral("Communication1")));
+    EXPECT_FALSE(controls().isEnabled(QStringLiteral("sbConnect")));
+    EXPECT_TRUE(form->Timer5.isActive());
+    EXPECT_TRUE(st().connectUploadActive);
+    for (bool rlink::LinkState::*job :
+         {&rlink::LinkState::readSettingsJob, &rlink::LinkState::readLogicJob, &rlink::LinkState::readStarterJob,
+          &rlink::LinkState::readCommsJob, &rlink::LinkState::readUserJob, &rlink::LinkState::readExtMod1Job,
+          &rlink::LinkState::readRelaysJob})
+        EXPECT_TRUE(st().*job);
+    EXPECT_FALSE(st().readExtMod2Job);
+
+    form->shell().setRevision(QStringLiteral("Rev 3e"));
+    controls().check(QStringLiteral("cbLowPassFilter_Sel"))->setText(QStringLiteral("Other"));
+    feed(digitsRecord("A", 107));
+    form->Connect1Click();
+    EXPECT_FALSE(form->ComPort1().connected());
+    EXPECT_EQ(form->StatusBar1().panelText(0), QStringLiteral("/dev/ttyUSB7 Disconnected."));
+    EXPECT_EQ(st().linkAliveTicks, 0);
+    EXPECT_FALSE(st().anyReadJob());
+    EXPECT_FALSE(st().connectUploadActive);
+    EXPECT_EQ(form->shell().revision(), QStringLiteral("Rev 5c"));
+    EXPECT_EQ(controls().check(QStringLiteral("cbLowPassFilter_Sel"))->text(), QStringLiteral("Vacuum fail"));
+    EXPECT_TRUE(controls().isEnabled(QStringLiteral("sbCommsSetup")));
+}
+
+TEST_F(MainWindowTest, PortThatCannotOpenKeepsTheClosedState) {
+    failOpen = true;
+    makeForm(true);
+    form->Connect1Click();
+    EXPECT_FALSE(form->ComPort1().connected());
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].kind, ctl::MsgKind::Error);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Cannot open capture: device busy"));
+    EXPECT_EQ(controls().action(QStringLiteral("Connect1"))->text(), QStringLiteral("&Connect"));
+    EXPECT_FALSE(st().connectUploadActive);
+}
+
+TEST_F(MainWindowTest, PulledAdapterGivesOneMessageAndTheClosedState) {
+    connectIdle();
+    st().readSettingsJob = true;
+    progress().begin(QStringLiteral("Reading settings"), 30, 100);
+    CapturePort* port = capture;
+    port->pull(QStringLiteral("No such device"));
+    port->pull(QStringLiteral("No such device"));
+    EXPECT_FALSE(form->ComPort1().connected());
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.lastText().startsWith(QStringLiteral("Communication port ")));
+    EXPECT_FALSE(st().anyReadJob());
+    EXPECT_TRUE(progress().okEnabled());
+    form->scheduler().tmrCommsTimer(); // harmless on a closed port
+}
+
+TEST_F(MainWindowTest, ConnectUploadEndsWithOneMessage) {
+    form->Connect1Click();
+    form->scheduler().Timer5Timer();
+    EXPECT_FALSE(form->Timer5.isActive());
+    form->tmrSystemTimer();
+    EXPECT_TRUE(form->Timer5.isActive()); // jobs pending: the burst goes again
+    for (const QByteArray& r : {digitsRecord("S", 129), digitsRecord("W", 161), digitsRecord("Q", 97),
+                                digitsRecord("M", 31), QByteArray("Uxyz"), digitsRecord("O", 25)})
+        feed(r);
+    form->tmrSystemTimer();
+    EXPECT_TRUE(st().connectUploadActive);
+    // At "Rev 5c" D brings G, G brings j, j brings k, k brings ba, ba brings bb.
+    for (const QByteArray& r : {digitsRecord("D", 124), digitsRecord("G", 49), digitsRecord("j", 151),
+                                digitsRecord("k", 73), digitsRecord("ba", 152), digitsRecord("bb", 74)}) {
+        form->tmrSystemTimer();
+        EXPECT_TRUE(st().connectUploadActive);
+        feed(r);
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    form->tmrSystemTimer();
+    EXPECT_FALSE(st().connectUploadActive);
+    EXPECT_FALSE(form->Timer5.isActive());
+    form->tmrSystemTimer();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("All settings uploaded")});
+}
+
+TEST_F(MainWindowTest, ExtCommsPageFollowsTheRevision) {
+    QTabWidget* pages = form->shell().PageControl1;
+    const int tab = pages->indexOf(controls().widget(QStringLiteral("tsExtCommsTab")));
+    struct Case {
+        const char* rev;
+        bool visible;
+    };
+    for (const Case& c : {Case{"Rev 5c", true}, Case{"Rev 00", true}, Case{"Rev 3e", false}, Case{"Rev 00", false},
+                          Case{"Rev 5a", true}}) {
+        form->shell().setRevision(QString::fromLatin1(c.rev));
+        form->tmrSystemTimer();
+        EXPECT_EQ(pages->isTabVisible(tab), c.visible) << c.rev;
+    }
+}
+
+TEST_F(MainWindowTest, ClosePrompts) {
+    struct Case {
+        bool saved;
+        bool connected;
+        QList<int> answers;
+        QStringList asked;
+        bool closes;
+    };
+    const QString save = QStringLiteral("Settings not saved\rSave settings ?");
+    const QString down = QStringLiteral("Settings not downloaded to relay\rDownload settings ?");
+    const Case cases[] = {
+        {true, true, {}, {}, true},
+        {false, false, {ctl::No}, {save}, true},
+        {false, true, {ctl::No, ctl::Yes}, {save, down}, false},
+        {false, true, {ctl::No, ctl::No}, {save, down}, true},
+    };
+    for (const Case& c : cases) {
+        makeForm(true);
+        int uploads = 0;
+        form->uploadSettings = [&] { ++uploads; };
+        if (c.connected)
+            form->Connect1Click();
+        st().SettingsSaved = c.saved;
+        for (int a : c.answers)
+            dialogs.answers.enqueue(a);
+        QCloseEvent ev;
+        QCoreApplication::sendEvent(form.get(), &ev);
+        EXPECT_EQ(dialogs.texts(), c.asked);
+        EXPECT_EQ(ev.isAccepted(), c.closes);
+        EXPECT_EQ(form->ComPort1().connected(), c.connected && !c.closes);
+        EXPECT_EQ(uploads, c.closes ? 0 : 1);
+    }
+}
+
+TEST_F(MainWindowTest, ApplicationFolderFiles) {
+    // The audit folder file is made on first start.
+    QFile set(dir.filePath(QStringLiteral("AUDIT_SET.dat")));
+    ASSERT_TRUE(set.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLocal8Bit(set.readAll()).split(u'\n');
+    EXPECT_EQ(lines.value(0), lines.value(1));
+    EXPECT_TRUE(lines.value(0).endsWith(QDir::separator()));
+    EXPECT_EQ(controls().label(QStringLiteral("Label765"))->text(), lines.value(0));
+    // Audit details lines 2 to 9.
+    EXPECT_EQ(controls().edit(QStringLiteral("EB_Audit_SiteName"))->text(), QStringLiteral("Site B"));
+    EXPECT_EQ(controls().edit(QStringLiteral("EB_Audit_CubicalName"))->text(), QStringLiteral("FG E"));
+    EXPECT_EQ(controls().spin(QStringLiteral("SE_Audit_Date_Month"))->value(), 7);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    // Without the details file: one file error, design values kept.
+    QFile::remove(dir.filePath(QStringLiteral("AuditDetails.dat")));
+    makeForm(false);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].kind, ctl::MsgKind::Error);
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("AuditDetails.dat")));
+    EXPECT_EQ(controls().edit(QStringLiteral("EB_Audit_SiteName"))->text(), QStringLiteral("Site A"));
+}
+
+TEST_F(MainWindowTest, CommsSetupList) {
+    TForm2& f2 = form->Form2();
+    QStringList present = {"ttyUSB1", "ttyS0"};
+    f2.listPorts = [&] { return present; };
+    f2.FormCreate();
+    EXPECT_EQ(f2.ComComboBox1->currentText(), QStringLiteral("ttyS0"));
+    EXPECT_EQ(form->ComPort1().portName(), QStringLiteral("ttyS0"));
+    f2.ComComboBox1->setCurrentIndex(f2.ComComboBox1->findText(QStringLiteral("ttyUSB1")));
+    EXPECT_EQ(form->ComPort1().portName(), QStringLiteral("ttyUSB1"));
+    f2.RefrClick();
+    EXPECT_EQ(f2.ComComboBox1->currentText(), QStringLiteral("ttyUSB1"));
+    // The adapter is pulled: the first remaining port is selected and applied.
+    present = {"ttyS0"};
+    f2.RefrClick();
+    EXPECT_EQ(f2.ComComboBox1->currentText(), QStringLiteral("ttyS0"));
+    EXPECT_EQ(form->ComPort1().portName(), QStringLiteral("ttyS0"));
+    // The simulated relay is always offered.
+    EXPECT_GE(f2.ComComboBox1->findText(rlink::kSimPortName), 0);
+}
+
+TEST(StartOptions, CommandLine) {
+    const auto o = app::parseCommandLine({"vorquel-frontend", "--port", "sim", "--connect", "--no-splash",
+                                          "--data-dir", "/tmp/x"});
+    EXPECT_EQ(o.port, QStringLiteral("sim"));
+    EXPECT_TRUE(o.connect);
+    EXPECT_FALSE(o.splash);
+    EXPECT_EQ(o.dataDir, QStringLiteral("/tmp/x"));
+    const auto d = app::parseCommandLine({"vorquel-frontend"});
+    EXPECT_TRUE(d.splash);
+    EXPECT_FALSE(d.connect);
+}
