@@ -52,8 +52,22 @@ bool SimPort::write(const QByteArray& bytes) {
 }
 
 void SimPort::clearBuffers() {
-    m_out.clear();
-    m_credit = 0;
+    // The PC can only throw away what has already come down the line: a relay
+    // still sending goes on with the rest of its reply.
+    const qint64 now = m_clock.elapsed();
+    if (m_out.isEmpty() || now < m_readyAtMs)
+        return;
+    if (!m_relay->options().paced) {
+        m_out.clear();
+        m_credit = 0;
+        return;
+    }
+    double credit = m_credit + double(now - qMax(m_lastPumpMs, m_readyAtMs)) * kCharsPerMs;
+    credit = qMin(credit, 100 * kCharsPerMs);
+    const qsizetype n = qMin(m_out.size(), qsizetype(credit));
+    m_out.remove(0, n);
+    m_credit = credit - double(n);
+    m_lastPumpMs = now;
 }
 
 qsizetype SimPort::pendingBytes() const {
