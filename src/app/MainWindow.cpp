@@ -4,6 +4,7 @@
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 #include "link/CommSetup.h"
+#include "live/Revision.h"
 
 #include <QAction>
 #include <QApplication>
@@ -197,6 +198,11 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
     connect(&m_comPort, &rlink::ComPort::lost, this, &TForm1::portLost);
 
     m_form2 = new TForm2(m_comPort, this);
+
+    // The revision fields of the live records; their other fields are decoded
+    // by the Actual page.
+    m_dispatcher.setDecoder("A", [this](const rlink::RecordReader& r) { live::applyRevision(sh, r, 108); });
+    m_dispatcher.setDecoder("I", [this](const rlink::RecordReader& r) { live::applyRevision(sh, r, 16); });
 
     // Starting size; the window may be made smaller, the pages scroll.
     resize(1126, 800);

@@ -213,6 +213,11 @@ void Dispatcher::ComDataPacket1Packet(const QByteArray& payload) {
     const RecordKind* kind = key.isEmpty() ? nullptr : recordKind(key);
     if (!kind || !recordAccepted(*kind, payload, s.revision())) {
         ++dropped;
+        // "Rev 00" firmware has no communication block the front end takes; its
+        // M record still answers the connect upload, which would wait for ever.
+        if (kind && keyIs(key, "M") && s.st.connectUploadActive && !s.st.sequentialReadActive &&
+            s.revision() == kRevLatest)
+            s.st.readCommsJob = false;
         return;
     }
     ++accepted;

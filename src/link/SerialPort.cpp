@@ -56,7 +56,8 @@ void SerialPort::clearBuffers() {
 
 void SerialPort::onError(QSerialPort::SerialPortError error) {
     switch (error) {
-    case QSerialPort::NoError:
+    case QSerialPort::NoError: // also what clearError() reports
+        return;
     case QSerialPort::UnsupportedOperationError: // DTR/RTS on a pseudo-terminal
     case QSerialPort::TimeoutError:
         m_port.clearError();

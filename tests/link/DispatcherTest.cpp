@@ -63,6 +63,12 @@ TEST_F(DispatcherTest, CommunicationRecordLengthFollowsTheRevision) {
         feed(digitsRecord("M", c.length));
         EXPECT_EQ(st().linkAliveTicks != 0, c.accepted) << c.rev << " " << c.length;
     }
+    // Not taken at "Rev 00", but it still answers the connect upload.
+    controls().group(QStringLiteral("gbIntCommsOuterBorder"))->setCaption(QStringLiteral("x"));
+    st().connectUploadActive = st().readCommsJob = true;
+    feed(digitsRecord("M", 31));
+    EXPECT_FALSE(st().readCommsJob);
+    EXPECT_EQ(caption("gbIntCommsOuterBorder"), QStringLiteral("x"));
 }
 
 TEST_F(DispatcherTest, UnaskedSettingsRecordOnlyDecodes) {

@@ -8,6 +8,8 @@
 #include "controls/ScriptedDialogs.h"
 #include "link/Port.h"
 #include "support/Printers.h"
+#include "controls/Widgets.h"
+#include "link/CommSetup.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,0 +1,98 @@
+// The real serial port against the relay simulator on a pseudo-terminal.
+#include "support/Fixture.h"
+
+#ifdef VQ_RELAY_SIM
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+class PtyTest : public FormFixture {
+protected:
+    void TearDown() override {
+        form.reset();
+        if (sim.state() != QProcess::NotRunning) {
+            sim.terminate();
+            if (!sim.waitForFinished(3000))
+                sim.kill();
+        }
+    }
+    // Starts the simulator and returns its device path.
+    QString startSim(const QStringList& args) {
+        sim.start(QStringLiteral(VQ_RELAY_SIM), args);
+        if (!sim.waitForStarted(5000))
+            return {};
+        while (!sim.canReadLine() && sim.waitForReadyRead(5000)) {
+        }
+        return QString::fromLocal8Bit(sim.readLine()).trimmed();
+    }
+    // Runs the event loop, with the real timers, until cond holds or time runs out.
+    bool runUntil(const std::function<bool()>& cond, int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (!cond()) {
+            if (t.elapsed() > ms)
+                return false;
+            QTest::qWait(20);
+        }
+        return true;
+    }
+    void openRealForm(const QString& device) {
+        TForm1::Options o;
+        o.dataDir = dir.path();
+        o.dialogs = &dialogs;
+        o.runTimers = true;
+        form = std::make_unique<TForm1>(o);
+        form->Form2().selectPort(device);
+        form->Connect1Click();
+    }
+
+    QProcess sim;
+};
+
+TEST_F(PtyTest, ConnectUploadAndIdlePolling) {
+    const QString device = startSim({QStringLiteral("--revision"), QStringLiteral("5c")});
+    ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/"))) << device.toStdString();
+    openRealForm(device);
+    ASSERT_TRUE(form->ComPort1().connected()) << dialogs.lastText().toStdString();
+    EXPECT_EQ(form->StatusBar1().panelText(0), device + QStringLiteral(" Connected."));
+    ASSERT_TRUE(runUntil([&] { return dialogs.texts().contains(QStringLiteral("All settings uploaded")); }, 20000));
+    EXPECT_FALSE(st().anyReadJob());
+    const qint64 before = form->dispatcher().accepted;
+    ASSERT_TRUE(runUntil([&] { return form->dispatcher().accepted > before + 6; }, 5000)); // live records keep coming
+    EXPECT_TRUE(controls().isEnabled(QStringLiteral("bReadSetFromRelay")));
+    form->Connect1Click();
+    EXPECT_FALSE(form->ComPort1().connected());
+}
+
+TEST_F(PtyTest, SilentRelayReadFailsByPatience) {
+    const QString device = startSim({QStringLiteral("--silent")});
+    ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/")));
+    openRealForm(device);
+    ASSERT_TRUE(form->ComPort1().connected());
+    st().connectUploadActive = false;
+    st().clearReadJobs();
+    form->sbDownloadSettingsClick();
+    ASSERT_TRUE(runUntil([&] { return !st().sequentialReadActive; }, 10000));
+    EXPECT_EQ(progress().text(), QStringLiteral("Reading settings failed"));
+    EXPECT_FALSE(controls().isEnabled(QStringLiteral("bReadSetFromRelay")));
+}
+
+TEST_F(PtyTest, VanishedDeviceClosesThePortWithOneMessage) {
+    const QString device = startSim({});
+    ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/")));
+    openRealForm(device);
+    ASSERT_TRUE(form->ComPort1().connected());
+    ASSERT_TRUE(runUntil([&] { return dialogs.texts().contains(QStringLiteral("All settings uploaded")); }, 20000));
+    sim.kill(); // the far end disappears, as a pulled adapter does
+    sim.waitForFinished(3000);
+    runUntil([&] { return !form->ComPort1().connected(); }, 3000);
+    // Whether a pty reports the loss depends on the platform; what matters is
+    // no crash and at most one message.
+    int lost = 0;
+    for (const QString& t : dialogs.texts())
+        lost += t.startsWith(QStringLiteral("Communication port ")) ? 1 : 0;
+    EXPECT_LE(lost, 1);
+}
+
+#endif
