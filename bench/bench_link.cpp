@@ -1,1 +1,488 @@
-int main() { return 0; }
+// vq_bench: how fast the link layer handles records, how much CPU the front end
+// burns while it polls an idle relay, and how long the connect upload takes on
+// a line paced at 19200 baud. Prints a plain-text table; always exits 0 (it
+// reports, it does not judge).
+//
+//   vq_bench [--idle-seconds N] [--runs N] [--iterations N]
+
+#include "app/MainWindow.h"
+#include "controls/ScriptedDialogs.h"
+#include "link/CommSetup.h"
+#include "link/Dispatcher.h"
+#include "link/PacketSplitter.h"
+#include "link/Protocol.h"
+#include "sim/SimPort.h"
+#include "sim/SimRelay.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#elif defined(__unix__) || defined(__APPLE__)
+#include <sys/resource.h>
+#define VQ_BENCH_RUSAGE 1
+#endif
+
+namespace {
+
+// ---- helpers ------------------------------------------------------------------
+
+// CPU time of this process (user + system), in seconds.
+double processCpuSeconds() {
+#if defined(VQ_BENCH_RUSAGE)
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+#elif defined(_WIN32)
+    FILETIME create, exit, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &create, &exit, &kernel, &user))
+        return 0.0;
+    auto secs = [](const FILETIME& f) {
+        return double((quint64(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 1e7; // 100 ns units
+    };
+    return secs(kernel) + secs(user);
+#else
+    return double(std::clock()) / CLOCKS_PER_SEC;
+#endif
+}
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+QString fmt(double value, int decimals) { return QString::number(value, 'f', decimals); }
+
+// One row of the report: what was measured, the figure, the goal and a mark.
+struct Row {
+    QString what;
+    QString figure;
+    QString goal;
+    QString mark;
+};
+std::vector<Row> g_rows;
+
+void addRow(const QString& what, const QString& figure, const QString& goal = {}, const QString& mark = {}) {
+    g_rows.push_back({what, figure, goal, mark});
+}
+
+void section(const QString& title) { g_rows.push_back({title, {}, {}, QStringLiteral("#")}); }
+
+void printTable() {
+    int w0 = 0, w1 = 0, w2 = 0;
+    for (const Row& r : g_rows) {
+        if (r.mark == QLatin1String("#"))
+            continue;
+        w0 = std::max(w0, int(r.what.size()));
+        w1 = std::max(w1, int(r.figure.size()));
+        w2 = std::max(w2, int(r.goal.size()));
+    }
+    for (const Row& r : g_rows) {
+        if (r.mark == QLatin1String("#")) {
+            std::printf("\n%s\n", qPrintable(r.what));
+            continue;
+        }
+        QString line = QStringLiteral("  ") + r.what.leftJustified(w0) + QStringLiteral("  ") +
+                       r.figure.rightJustified(w1);
+        if (!r.goal.isEmpty() || !r.mark.isEmpty())
+            line += QStringLiteral("  ") + r.goal.leftJustified(w2) + QStringLiteral("  ") + r.mark;
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        std::printf("%s\n", qPrintable(line));
+    }
+    std::fflush(stdout);
+}
+
+void progressNote(const char* text) {
+    std::fprintf(stderr, "vq_bench: %s\n", text);
+    std::fflush(stderr);
+}
+
+// A data folder with the files the main window reads at start-up, so it does
+// not complain about a missing audit file.
+void prepareDataDir(const QString& dir) {
+    QFile f(dir + QStringLiteral("/AuditDetails.dat"));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Text))
+        f.write("Bench\nSite\nReason\nSub\nMCC\nCubicle\n2024\n1\n1\n");
+}
+
+// The simulated relay behind the port, counting the connect bursts. On a real
+// line a buffer clear only empties the PC's side: the relay goes on sending
+// what it has queued. With lineKeepsReplies the clear is counted and
+// otherwise left out, which models that (SimPort delivers every byte as soon
+// as the line carries it, so nothing waits on the PC's side); without it the
+// simulated relay's own clear runs, which drops its unsent replies too.
+class CountingSimPort : public sim::SimPort {
+public:
+    CountingSimPort(sim::SimOptions options, bool lineKeepsReplies, int* bursts, int* clears)
+        : sim::SimPort(std::move(options)), m_keep(lineKeepsReplies), m_bursts(bursts), m_clears(clears) {}
+    bool write(const QByteArray& bytes) override {
+        // Every connect burst starts with the calibration request.
+        if (bytes.contains("*?C#"))
+            ++*m_bursts;
+        return sim::SimPort::write(bytes);
+    }
+    void clearBuffers() override {
+        ++*m_clears;
+        if (!m_keep)
+            sim::SimPort::clearBuffers();
+    }
+
+private:
+    bool m_keep;
+    int* m_bursts;
+    int* m_clears;
+};
+
+// Runs the event loop for the given time with nothing of its own to do.
+void idleFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until pred() holds or the time is up; returns whether pred() held.
+template <class Pred> bool runUntil(Pred pred, int timeoutMs) {
+    if (pred())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (pred())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    poll.start();
+    loop.exec();
+    return pred();
+}
+
+// Keys the dispatch benchmark feeds: live records and configuration blocks.
+const char* const kDispatchKeys[] = {"A", "a", "R", "I", "T", "C", "S", "W", "Q", "O", "M", "U", "D", "G", "j", "k", "ba", "bb"};
+// Blocks the connect upload waits for at revision "5c".
+const char* const kUploadKeys[] = {"S", "W", "Q", "O", "M", "U", "D", "G", "j", "k", "ba", "bb"};
+
+// ---- 1. dispatch cost ----------------------------------------------------------
+
+// Median over `repeats` of the time per record of `body`, which handles `records` records.
+template <class Body> double nsPerRecord(int repeats, qint64 records, Body body) {
+    std::vector<double> samples;
+    for (int r = 0; r < repeats; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        const auto t1 = std::chrono::steady_clock::now();
+        samples.push_back(double(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count()) /
+                          double(records));
+    }
+    return median(samples);
+}
+
+void benchDispatch(const QString& dataDir, int iterations) {
+    ctl::ScriptedDialogs dialogs;
+    TForm1 form(TForm1::Options{dataDir, &dialogs, /*runTimers*/ false});
+    rlink::Dispatcher& d = form.dispatcher();
+    sim::SimRelay relay;
+    constexpr int kRepeats = 5;
+
+    struct Rec {
+        QByteArray key;
+        QByteArray payload;
+    };
+    std::vector<Rec> recs;
+    for (const char* k : kDispatchKeys) {
+        const QByteArray payload = relay.record(k);
+        if (!payload.isEmpty())
+            recs.push_back({k, payload});
+    }
+
+    section(QStringLiteral("Dispatch cost per record (median of %1 runs of %2 records each)")
+                .arg(kRepeats)
+                .arg(iterations));
+    // Per record kind, straight into the packet handler.
+    QStringList perKind;
+    for (const Rec& r : recs) {
+        const qint64 acc0 = d.accepted;
+        const double ns = nsPerRecord(kRepeats, iterations, [&] {
+            for (int i = 0; i < iterations; ++i)
+                d.ComDataPacket1Packet(r.payload);
+        });
+        const bool allAccepted = d.accepted - acc0 == qint64(kRepeats) * iterations;
+        addRow(QStringLiteral("handler, %1 (%2 chars)").arg(QString::fromLatin1(r.key)).arg(r.payload.size()),
+               fmt(ns, 0) + QStringLiteral(" ns"), {}, allAccepted ? QString() : QStringLiteral("NOTE: not all accepted"));
+    }
+
+    // A mixed stream through the splitter, as the port delivers it: 64-byte
+    // chunks (a typical serial read) of "*payload#" frames.
+    QByteArray stream;
+    for (const Rec& r : recs)
+        stream += '*' + r.payload + '#';
+    const int streamRecords = int(recs.size());
+    const int rounds = std::max(1, iterations / streamRecords);
+    rlink::PacketSplitter splitter([&](const QByteArray& payload) { d.ComDataPacket1Packet(payload); });
+    const qint64 acc0 = d.accepted;
+    const double nsSplit = nsPerRecord(kRepeats, qint64(rounds) * streamRecords, [&] {
+        for (int i = 0; i < rounds; ++i)
+            for (qsizetype at = 0; at < stream.size(); at += 64)
+                splitter.feed(stream.mid(at, 64));
+    });
+    const bool splitOk = d.accepted - acc0 == qint64(kRepeats) * rounds * streamRecords;
+    const double bytesPerRecord = double(stream.size()) / streamRecords;
+    addRow(QStringLiteral("splitter + handler, mixed (%1 chars avg)").arg(fmt(bytesPerRecord, 0)),
+           fmt(nsSplit, 0) + QStringLiteral(" ns"), {}, splitOk ? QString() : QStringLiteral("NOTE: not all accepted"));
+    // What the line itself needs for one such record, for scale.
+    const double wireNs = double(rlink::wireMicros(qRound64(bytesPerRecord))) * 1000.0;
+    addRow(QStringLiteral("  (same record on the wire at 19200 baud)"), fmt(wireNs / 1e6, 2) + QStringLiteral(" ms"),
+           QStringLiteral("< 1 % of wire time"),
+           nsSplit < wireNs / 100 ? QStringLiteral("PASS") : QStringLiteral("NOTE"));
+
+    // Records that fail their digit test: a letter in the second position.
+    std::vector<QByteArray> bad;
+    for (const Rec& r : recs) {
+        const rlink::RecordKind* kind = rlink::recordKind(r.key);
+        if (!kind || kind->digitFrom == 0)
+            continue;
+        QByteArray p = r.payload;
+        const int pos = kind->digitTo; // last tested digit: the whole test runs before it fails
+        if (pos - 1 < p.size())
+            p[pos - 1] = 'x';
+        bad.push_back(p);
+    }
+    const qint64 drop0 = d.dropped;
+    const int badRounds = std::max(1, iterations / int(bad.size()));
+    const double nsBad = nsPerRecord(kRepeats, qint64(badRounds) * qint64(bad.size()), [&] {
+        for (int i = 0; i < badRounds; ++i)
+            for (const QByteArray& p : bad)
+                d.ComDataPacket1Packet(p);
+    });
+    const bool badOk = d.dropped - drop0 == qint64(kRepeats) * badRounds * qint64(bad.size());
+    addRow(QStringLiteral("handler, failing digit test (dropped)"), fmt(nsBad, 0) + QStringLiteral(" ns"), {},
+           badOk ? QString() : QStringLiteral("NOTE: not all dropped"));
+}
+
+// ---- 2. idle CPU -----------------------------------------------------------------
+
+void benchIdle(const QString& dataDir, int seconds) {
+    section(QStringLiteral("CPU while idle-polling the simulated relay (%1 s, window shown offscreen)").arg(seconds));
+
+    // The simulated relay alone: its 5 ms delivery timer is not the front end's cost.
+    double simPercent = 0.0;
+    {
+        sim::SimPort port;
+        port.open();
+        QElapsedTimer wall;
+        const double cpu0 = processCpuSeconds();
+        wall.start();
+        idleFor(std::max(1, seconds / 2) * 1000);
+        const double cpu = processCpuSeconds() - cpu0;
+        simPercent = 100.0 * cpu / (double(wall.nsecsElapsed()) / 1e9);
+        port.close();
+    }
+
+    ctl::ScriptedDialogs dialogs;
+    TForm1 form(TForm1::Options{dataDir, &dialogs, /*runTimers*/ true});
+    form.show();
+    form.Form2().selectPort(rlink::kSimPortName);
+    form.Connect1Click();
+    if (!form.ComPort1().connected()) {
+        addRow(QStringLiteral("connect to the simulated relay"), QStringLiteral("failed"), {}, QStringLiteral("NOTE"));
+        return;
+    }
+    const bool uploaded = runUntil([&] { return !form.shell().st.connectUploadActive; }, 30000);
+    if (!uploaded)
+        addRow(QStringLiteral("connect upload"), QStringLiteral("not finished in 30 s"), {}, QStringLiteral("NOTE"));
+
+    const qint64 rx0 = form.ComPort1().bytesReceived;
+    const qint64 tx0 = form.ComPort1().bytesSent;
+    const qint64 acc0 = form.dispatcher().accepted;
+    QElapsedTimer wall;
+    const double cpu0 = processCpuSeconds();
+    wall.start();
+    idleFor(seconds * 1000);
+    const double cpu = processCpuSeconds() - cpu0;
+    const double wallS = double(wall.nsecsElapsed()) / 1e9;
+    const double percent = 100.0 * cpu / wallS;
+    form.Connect1Click();
+
+    addRow(QStringLiteral("process CPU, front end + simulated relay"), fmt(percent, 2) + QStringLiteral(" % of one core"),
+           QStringLiteral("< 2 %"), percent < 2.0 ? QStringLiteral("PASS") : QStringLiteral("NOTE"));
+    addRow(QStringLiteral("  of which the simulated relay's timer alone"), fmt(simPercent, 2) + QStringLiteral(" %"));
+    addRow(QStringLiteral("  records handled per second"),
+           fmt(double(form.dispatcher().accepted - acc0) / wallS, 1));
+    addRow(QStringLiteral("  bytes sent / received per second"),
+           fmt(double(form.ComPort1().bytesSent - tx0) / wallS, 0) + QStringLiteral(" / ") +
+               fmt(double(form.ComPort1().bytesReceived - rx0) / wallS, 0));
+}
+
+// ---- 3. connect upload on a paced line -------------------------------------------
+
+struct ConnectRun {
+    bool finished = false;
+    double ms = 0;
+    qint64 received = 0;
+    int bursts = 0;
+    QString pending; // blocks still awaited when it did not finish
+};
+
+ConnectRun connectOnce(const QString& dataDir, bool lineKeepsReplies, quint32 seed, int timeoutMs) {
+    ConnectRun out;
+    ctl::ScriptedDialogs dialogs;
+    TForm1 form(TForm1::Options{dataDir, &dialogs, /*runTimers*/ true});
+    int clears = 0;
+    sim::SimOptions opts;
+    opts.paced = true;
+    opts.seed = seed;
+    form.ComPort1().setFactory([&](const QString&) -> std::unique_ptr<rlink::Port> {
+        return std::make_unique<CountingSimPort>(opts, lineKeepsReplies, &out.bursts, &clears);
+    });
+    form.Form2().selectPort(rlink::kSimPortName);
+
+    QElapsedTimer wall;
+    wall.start();
+    form.Connect1Click();
+    const bool done = runUntil([&] { return !form.shell().st.connectUploadActive; }, timeoutMs);
+    out.ms = double(wall.nsecsElapsed()) / 1e6;
+    out.received = form.ComPort1().bytesReceived;
+    out.finished = done && dialogs.texts().contains(QStringLiteral("All settings uploaded"));
+    if (!out.finished) {
+        const rlink::LinkState& st = form.shell().st;
+        const std::pair<const char*, bool> jobs[] = {
+            {"S", st.readSettingsJob},  {"W", st.readLogicJob},      {"Q", st.readStarterJob},
+            {"O", st.readRelaysJob},    {"M", st.readCommsJob},      {"U", st.readUserJob},
+            {"D", st.readExtMod1Job},   {"G", st.readExtMod2Job},    {"j", st.readExtComms1Job},
+            {"k", st.readExtComms2Job}, {"ba", st.readIntComms1Job}, {"bb", st.readIntComms2Job}};
+        QStringList pending;
+        for (const auto& [key, job] : jobs)
+            if (job)
+                pending << QString::fromLatin1(key);
+        out.pending = pending.join(QLatin1Char(' '));
+    }
+    form.Connect1Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return out;
+}
+
+void benchConnect(const QString& dataDir, int runs) {
+    sim::SimRelay reference; // default revision "5c", as the front end assumes with no relay
+    qint64 neededChars = 0;
+    for (const char* k : kUploadKeys)
+        neededChars += reference.record(k).size() + 2;
+    const double neededWireMs = double(rlink::wireMicros(neededChars)) / 1000.0;
+
+    section(QStringLiteral("Connect to \"All settings uploaded\", simulated relay paced at 19200 baud (median of %1)")
+                .arg(runs));
+    addRow(QStringLiteral("blocks waited for"),
+           QStringLiteral("%1 records, %2 chars").arg(std::size(kUploadKeys)).arg(neededChars));
+    addRow(QStringLiteral("  their wire time"), fmt(neededWireMs, 0) + QStringLiteral(" ms"));
+
+    std::vector<double> times, rxBytes, bursts;
+    ConnectRun lastStuck;
+    for (int run = 0; run < runs; ++run) {
+        const ConnectRun r = connectOnce(dataDir, true, quint32(run + 1), 30000);
+        if (r.finished) {
+            times.push_back(r.ms);
+            rxBytes.push_back(double(r.received));
+            bursts.push_back(r.bursts);
+        } else {
+            lastStuck = r;
+        }
+    }
+    if (times.empty()) {
+        addRow(QStringLiteral("Connect -> \"All settings uploaded\""), QStringLiteral("never (30 s limit)"),
+               QStringLiteral("< 2.0 x"), QStringLiteral("NOTE"));
+    } else {
+        const double ms = median(times);
+        const double ratio = ms / neededWireMs;
+        const qint64 rx = qRound64(median(rxBytes));
+        addRow(QStringLiteral("Connect -> \"All settings uploaded\""), fmt(ms, 0) + QStringLiteral(" ms"));
+        addRow(QStringLiteral("  ratio to the blocks' wire time"), fmt(ratio, 2) + QStringLiteral(" x"),
+               QStringLiteral("< 2.0 x"), ratio < 2.0 ? QStringLiteral("PASS") : QStringLiteral("NOTE"));
+        addRow(QStringLiteral("  bytes actually received"),
+               QStringLiteral("%1 (%2 ms on the wire)").arg(rx).arg(fmt(double(rlink::wireMicros(rx)) / 1000.0, 0)));
+        addRow(QStringLiteral("  connect bursts sent"), fmt(median(bursts), 0));
+        addRow(QStringLiteral("  fastest / slowest run"), fmt(*std::min_element(times.begin(), times.end()), 0) +
+                                                              QStringLiteral(" / ") +
+                                                              fmt(*std::max_element(times.begin(), times.end()), 0) +
+                                                              QStringLiteral(" ms"));
+    }
+    if (times.size() < size_t(runs))
+        addRow(QStringLiteral("  runs that did not finish"),
+               QStringLiteral("%1, last still waiting for %2 after %3 bursts")
+                   .arg(runs - int(times.size()))
+                   .arg(lastStuck.pending)
+                   .arg(lastStuck.bursts),
+               {}, QStringLiteral("NOTE"));
+
+    // The same with the simulated relay's own buffer clear, which also throws
+    // away the replies it has not sent yet. Each burst clears the buffers, so a
+    // burst that repeats sooner than its replies take on the line never lets
+    // the last blocks through.
+    const ConnectRun own = connectOnce(dataDir, false, 1, 10000);
+    if (own.finished)
+        addRow(QStringLiteral("  if the clear drops the relay's unsent replies"),
+               fmt(own.ms, 0) + QStringLiteral(" ms (%1 x)").arg(fmt(own.ms / neededWireMs, 2)), QStringLiteral("< 2.0 x"),
+               own.ms / neededWireMs < 2.0 ? QStringLiteral("PASS") : QStringLiteral("NOTE"));
+    else
+        addRow(QStringLiteral("  if the clear drops the relay's unsent replies"),
+               QStringLiteral("never (%1 pending after 10 s, %2 bursts)").arg(own.pending).arg(own.bursts),
+               QStringLiteral("< 2.0 x"), QStringLiteral("NOTE"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vq_bench"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Link-layer benchmarks of the relay front end."));
+    parser.addHelpOption();
+    const QCommandLineOption idleOpt(QStringLiteral("idle-seconds"), QStringLiteral("Length of the idle CPU run."),
+                                     QStringLiteral("N"), QStringLiteral("10"));
+    const QCommandLineOption runsOpt(QStringLiteral("runs"), QStringLiteral("Connect uploads to time."),
+                                     QStringLiteral("N"), QStringLiteral("5"));
+    const QCommandLineOption iterOpt(QStringLiteral("iterations"), QStringLiteral("Records per dispatch run."),
+                                     QStringLiteral("N"), QStringLiteral("20000"));
+    parser.addOptions({idleOpt, runsOpt, iterOpt});
+    parser.process(app);
+    const int idleSeconds = std::max(1, parser.value(idleOpt).toInt());
+    const int runs = std::max(1, parser.value(runsOpt).toInt());
+    const int iterations = std::max(100, parser.value(iterOpt).toInt());
+
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "vq_bench: cannot create a temporary folder\n");
+        return 0;
+    }
+    prepareDataDir(dir.path());
+
+    progressNote("dispatch cost...");
+    benchDispatch(dir.path(), iterations);
+    progressNote("idle CPU...");
+    benchIdle(dir.path(), idleSeconds);
+    progressNote("connect upload...");
+    benchConnect(dir.path(), runs);
+
+    std::printf("vq_bench %s (Qt %s)\n", VQ_VERSION, qVersion());
+    printTable();
+    return 0;
+}

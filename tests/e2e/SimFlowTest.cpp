@@ -41,8 +41,9 @@ TEST_F(SimFlowTest, ConnectUploadsEveryBlockAtEachRevision) {
         connectAndUpload();
         EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("All settings uploaded")});
         EXPECT_FALSE(st().anyReadJob());
-        if (qstrcmp(rev, "00") != 0) // "Rev 00" takes no M record
+        if (qstrcmp(rev, "00") != 0) { // "Rev 00" takes no M record
             EXPECT_EQ(form->dispatcher().dropped, 0);
+        }
         EXPECT_EQ(controls().group(QStringLiteral("ParamSettings"))->caption(),
                   QStringLiteral(" Parameter Settings and  Feature Selection - From Relay"));
         // Idle polling keeps the link alive.
