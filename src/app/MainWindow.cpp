@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/Progress.h"
+#include "app/Subsystems.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 #include "link/CommSetup.h"
@@ -212,6 +213,7 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
         move(avail.center() - rect().center());
     }
 
+    installSubsystems(*this);
     FormCreate();
     m_form2->FormCreate();
 }

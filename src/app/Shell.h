@@ -9,6 +9,7 @@
 #include "link/LinkState.h"
 
 #include <QTimer>
+#include <functional>
 
 class TfrmProgress;
 
@@ -21,6 +22,18 @@ struct Shell {
     QTimer* UpdateFailTmr = nullptr;
     QTimer* Timer5 = nullptr;
     class QTabWidget* PageControl1 = nullptr;
+
+    // Access control, filled in by the password subsystem: each shows its
+    // dialog modally and returns ctl::Ok, ctl::Abort or ctl::Cancel.
+    std::function<int()> askUserPassword;
+    std::function<int()> askFactoryPassword;
+    // Result of the user password dialog's last use (the block writers read it).
+    int lastUserPasswordResult = 2; // ctl::Cancel
+
+    // The content widget of a page ("tsActual"...), inside its scroll area.
+    QWidget* page(const QString& name) const;
+    // "Please connect first !" when the port is closed; true when connected.
+    bool requireConnection() const;
 
     // The firmware revision field ("Rev 5c" while no relay is connected).
     QString revision() const;

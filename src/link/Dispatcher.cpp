@@ -244,6 +244,10 @@ void Dispatcher::ComDataPacket1Packet(const QByteArray& payload) {
         }
     } catch (const FieldError&) {
         return; // fields decoded so far stay; the rest of the record is skipped
+    } catch (const std::exception& e) {
+        // Anything else wrong while decoding drops this packet, never the program.
+        qWarning("record %s dropped: %s", key.constData(), e.what());
+        return;
     }
 
     confirmWrite(key, reader.payload());

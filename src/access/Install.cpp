@@ -1,0 +1,7 @@
+#include "app/Subsystems.h"
+
+namespace passwords {
+
+void install(TForm1&) {}
+
+} // namespace passwords

@@ -1,0 +1,7 @@
+#include "app/Subsystems.h"
+
+namespace config {
+
+void installEditorRules(TForm1&) {}
+
+} // namespace config

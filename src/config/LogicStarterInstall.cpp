@@ -1,0 +1,7 @@
+#include "app/Subsystems.h"
+
+namespace config {
+
+void installLogicStarter(TForm1&) {}
+
+} // namespace config

@@ -1,0 +1,7 @@
+#include "app/Subsystems.h"
+
+namespace live {
+
+void installActual(TForm1&) {}
+
+} // namespace live

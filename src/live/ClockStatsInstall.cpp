@@ -1,0 +1,7 @@
+#include "app/Subsystems.h"
+
+namespace live {
+
+void installClockStatistics(TForm1&) {}
+
+} // namespace live
