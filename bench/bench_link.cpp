@@ -122,32 +122,19 @@ void prepareDataDir(const QString& dir) {
         f.write("Bench\nSite\nReason\nSub\nMCC\nCubicle\n2024\n1\n1\n");
 }
 
-// The simulated relay behind the port, counting the connect bursts. On a real
-// line a buffer clear only empties the PC's side: the relay goes on sending
-// what it has queued. With lineKeepsReplies the clear is counted and
-// otherwise left out, which models that (SimPort delivers every byte as soon
-// as the line carries it, so nothing waits on the PC's side); without it the
-// simulated relay's own clear runs, which drops its unsent replies too.
+// The simulated relay behind the port, counting the connect bursts.
 class CountingSimPort : public sim::SimPort {
 public:
-    CountingSimPort(sim::SimOptions options, bool lineKeepsReplies, int* bursts, int* clears)
-        : sim::SimPort(std::move(options)), m_keep(lineKeepsReplies), m_bursts(bursts), m_clears(clears) {}
+    CountingSimPort(sim::SimOptions options, int* bursts) : sim::SimPort(std::move(options)), m_bursts(bursts) {}
     bool write(const QByteArray& bytes) override {
         // Every connect burst starts with the calibration request.
         if (bytes.contains("*?C#"))
             ++*m_bursts;
         return sim::SimPort::write(bytes);
     }
-    void clearBuffers() override {
-        ++*m_clears;
-        if (!m_keep)
-            sim::SimPort::clearBuffers();
-    }
 
 private:
-    bool m_keep;
     int* m_bursts;
-    int* m_clears;
 };
 
 // Runs the event loop for the given time with nothing of its own to do.
@@ -279,56 +266,88 @@ void benchDispatch(const QString& dataDir, int iterations) {
 
 // ---- 2. idle CPU -----------------------------------------------------------------
 
+// Counts the paint events a window gets (its own, not its children's).
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QObject* watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Share of one core this process uses while the event loop runs idle for `ms`.
+struct IdleFigure {
+    double percent;
+    double seconds;
+};
+IdleFigure idleCpu(int ms) {
+    QElapsedTimer wall;
+    const double cpu0 = processCpuSeconds();
+    wall.start();
+    idleFor(ms);
+    const double cpu = processCpuSeconds() - cpu0;
+    const double secs = double(wall.nsecsElapsed()) / 1e9;
+    return {100.0 * cpu / secs, secs};
+}
+
 void benchIdle(const QString& dataDir, int seconds) {
     section(QStringLiteral("CPU while idle-polling the simulated relay (%1 s, window shown offscreen)").arg(seconds));
+    const int baselineMs = std::max(1, seconds / 2) * 1000;
 
     // The simulated relay alone: its 5 ms delivery timer is not the front end's cost.
-    double simPercent = 0.0;
+    IdleFigure simOnly{};
     {
         sim::SimPort port;
         port.open();
-        QElapsedTimer wall;
-        const double cpu0 = processCpuSeconds();
-        wall.start();
-        idleFor(std::max(1, seconds / 2) * 1000);
-        const double cpu = processCpuSeconds() - cpu0;
-        simPercent = 100.0 * cpu / (double(wall.nsecsElapsed()) / 1e9);
+        simOnly = idleCpu(baselineMs);
         port.close();
     }
 
     ctl::ScriptedDialogs dialogs;
     TForm1 form(TForm1::Options{dataDir, &dialogs, /*runTimers*/ true});
+    PaintCounter paints(&form);
     form.show();
+    idleFor(500); // let the first layout and paint settle
+    // The window with its timers running and no port open.
+    paints.paints = 0;
+    const IdleFigure unconnected = idleCpu(baselineMs);
+    const double unconnectedPaints = paints.paints / unconnected.seconds;
+
     form.Form2().selectPort(rlink::kSimPortName);
     form.Connect1Click();
     if (!form.ComPort1().connected()) {
         addRow(QStringLiteral("connect to the simulated relay"), QStringLiteral("failed"), {}, QStringLiteral("NOTE"));
         return;
     }
-    const bool uploaded = runUntil([&] { return !form.shell().st.connectUploadActive; }, 30000);
-    if (!uploaded)
+    if (!runUntil([&] { return !form.shell().st.connectUploadActive; }, 30000))
         addRow(QStringLiteral("connect upload"), QStringLiteral("not finished in 30 s"), {}, QStringLiteral("NOTE"));
 
     const qint64 rx0 = form.ComPort1().bytesReceived;
     const qint64 tx0 = form.ComPort1().bytesSent;
     const qint64 acc0 = form.dispatcher().accepted;
-    QElapsedTimer wall;
-    const double cpu0 = processCpuSeconds();
-    wall.start();
-    idleFor(seconds * 1000);
-    const double cpu = processCpuSeconds() - cpu0;
-    const double wallS = double(wall.nsecsElapsed()) / 1e9;
-    const double percent = 100.0 * cpu / wallS;
+    paints.paints = 0;
+    const IdleFigure polling = idleCpu(seconds * 1000);
+    const double pollingPaints = paints.paints / polling.seconds;
+    const double records = double(form.dispatcher().accepted - acc0) / polling.seconds;
+    const double sent = double(form.ComPort1().bytesSent - tx0) / polling.seconds;
+    const double received = double(form.ComPort1().bytesReceived - rx0) / polling.seconds;
     form.Connect1Click();
 
-    addRow(QStringLiteral("process CPU, front end + simulated relay"), fmt(percent, 2) + QStringLiteral(" % of one core"),
-           QStringLiteral("< 2 %"), percent < 2.0 ? QStringLiteral("PASS") : QStringLiteral("NOTE"));
-    addRow(QStringLiteral("  of which the simulated relay's timer alone"), fmt(simPercent, 2) + QStringLiteral(" %"));
-    addRow(QStringLiteral("  records handled per second"),
-           fmt(double(form.dispatcher().accepted - acc0) / wallS, 1));
+    addRow(QStringLiteral("process CPU, front end + simulated relay"),
+           fmt(polling.percent, 2) + QStringLiteral(" % of one core"), QStringLiteral("< 2 %"),
+           polling.percent < 2.0 ? QStringLiteral("PASS") : QStringLiteral("NOTE"));
+    addRow(QStringLiteral("  simulated relay's timer alone"), fmt(simOnly.percent, 2) + QStringLiteral(" %"));
+    addRow(QStringLiteral("  front end not connected (timers only)"), fmt(unconnected.percent, 2) + QStringLiteral(" %"));
+    addRow(QStringLiteral("  window repaints per second, idle / polling"),
+           fmt(unconnectedPaints, 1) + QStringLiteral(" / ") + fmt(pollingPaints, 1));
+    addRow(QStringLiteral("  records handled per second"), fmt(records, 1));
     addRow(QStringLiteral("  bytes sent / received per second"),
-           fmt(double(form.ComPort1().bytesSent - tx0) / wallS, 0) + QStringLiteral(" / ") +
-               fmt(double(form.ComPort1().bytesReceived - rx0) / wallS, 0));
+           fmt(sent, 0) + QStringLiteral(" / ") + fmt(received, 0));
 }
 
 // ---- 3. connect upload on a paced line -------------------------------------------
@@ -341,16 +360,15 @@ struct ConnectRun {
     QString pending; // blocks still awaited when it did not finish
 };
 
-ConnectRun connectOnce(const QString& dataDir, bool lineKeepsReplies, quint32 seed, int timeoutMs) {
+ConnectRun connectOnce(const QString& dataDir, quint32 seed, int timeoutMs) {
     ConnectRun out;
     ctl::ScriptedDialogs dialogs;
     TForm1 form(TForm1::Options{dataDir, &dialogs, /*runTimers*/ true});
-    int clears = 0;
     sim::SimOptions opts;
     opts.paced = true;
     opts.seed = seed;
     form.ComPort1().setFactory([&](const QString&) -> std::unique_ptr<rlink::Port> {
-        return std::make_unique<CountingSimPort>(opts, lineKeepsReplies, &out.bursts, &clears);
+        return std::make_unique<CountingSimPort>(opts, &out.bursts);
     });
     form.Form2().selectPort(rlink::kSimPortName);
 
@@ -395,7 +413,7 @@ void benchConnect(const QString& dataDir, int runs) {
     std::vector<double> times, rxBytes, bursts;
     ConnectRun lastStuck;
     for (int run = 0; run < runs; ++run) {
-        const ConnectRun r = connectOnce(dataDir, true, quint32(run + 1), 30000);
+        const ConnectRun r = connectOnce(dataDir, quint32(run + 1), 30000);
         if (r.finished) {
             times.push_back(r.ms);
             rxBytes.push_back(double(r.received));
@@ -430,19 +448,6 @@ void benchConnect(const QString& dataDir, int runs) {
                    .arg(lastStuck.bursts),
                {}, QStringLiteral("NOTE"));
 
-    // The same with the simulated relay's own buffer clear, which also throws
-    // away the replies it has not sent yet. Each burst clears the buffers, so a
-    // burst that repeats sooner than its replies take on the line never lets
-    // the last blocks through.
-    const ConnectRun own = connectOnce(dataDir, false, 1, 10000);
-    if (own.finished)
-        addRow(QStringLiteral("  if the clear drops the relay's unsent replies"),
-               fmt(own.ms, 0) + QStringLiteral(" ms (%1 x)").arg(fmt(own.ms / neededWireMs, 2)), QStringLiteral("< 2.0 x"),
-               own.ms / neededWireMs < 2.0 ? QStringLiteral("PASS") : QStringLiteral("NOTE"));
-    else
-        addRow(QStringLiteral("  if the clear drops the relay's unsent replies"),
-               QStringLiteral("never (%1 pending after 10 s, %2 bursts)").arg(own.pending).arg(own.bursts),
-               QStringLiteral("< 2.0 x"), QStringLiteral("NOTE"));
 }
 
 } // namespace

@@ -1,0 +1,15 @@
+#!/bin/sh
+# Builds the benchmarks in Release in their own folder and runs them.
+#   bench/run.sh [vq_bench options, e.g. --idle-seconds 10 --runs 5]
+# BUILD_DIR (default build-bench) and JOBS (default 1) can be set.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-"$root/build-bench"}
+launcher=""
+if command -v ccache >/dev/null 2>&1; then
+    launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+fi
+cmake -S "$root" -B "$build" -G Ninja $launcher -DCMAKE_BUILD_TYPE=Release \
+    -DVQ_BUILD_TESTS=OFF -DVQ_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" --target vq_bench -j "${JOBS:-1}"
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} exec "$build/bench/vq_bench" "$@"
