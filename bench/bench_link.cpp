@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <time.h>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,19 @@ double processCpuSeconds() {
     return secs(kernel) + secs(user);
 #else
     return double(std::clock()) / CLOCKS_PER_SEC;
+#endif
+}
+
+// Nanoseconds of CPU time of the calling thread where the platform has that
+// clock, so that other work on a busy machine does not count; wall time otherwise.
+qint64 threadNanos() {
+#if defined(CLOCK_THREAD_CPUTIME_ID)
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+#else
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 #endif
 }
 
@@ -173,11 +187,9 @@ const char* const kUploadKeys[] = {"S", "W", "Q", "O", "M", "U", "D", "G", "j", 
 template <class Body> double nsPerRecord(int repeats, qint64 records, Body body) {
     std::vector<double> samples;
     for (int r = 0; r < repeats; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const qint64 t0 = threadNanos();
         body();
-        const auto t1 = std::chrono::steady_clock::now();
-        samples.push_back(double(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count()) /
-                          double(records));
+        samples.push_back(double(threadNanos() - t0) / double(records));
     }
     return median(samples);
 }
@@ -200,7 +212,7 @@ void benchDispatch(const QString& dataDir, int iterations) {
             recs.push_back({k, payload});
     }
 
-    section(QStringLiteral("Dispatch cost per record (median of %1 runs of %2 records each)")
+    section(QStringLiteral("Dispatch cost per record, CPU time (median of %1 runs of %2 records each)")
                 .arg(kRepeats)
                 .arg(iterations));
     // Per record kind, straight into the packet handler.
