@@ -1,0 +1,311 @@
+#include "controls/Plot.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QPainter>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+
+namespace ctl {
+
+// ---- SampleRing -----------------------------------------------------------------
+
+SampleRing::SampleRing(int channels, int capacity) : m_channels(qMax(1, channels)), m_capacity(qMax(1, capacity)) {}
+
+void SampleRing::append(qint64 timeMs, const float* values) {
+    if (m_times.empty()) {
+        // The whole store is taken at once, so it never reallocates (and never
+        // grows) while the front end runs.
+        m_times.assign(size_t(m_capacity), 0);
+        m_values.assign(size_t(m_capacity) * size_t(m_channels), 0.0f);
+    }
+    int at;
+    if (m_size < m_capacity) {
+        at = slot(m_size);
+        ++m_size;
+    } else {
+        at = m_head; // overwrite the oldest
+        m_head = (m_head + 1) % m_capacity;
+    }
+    m_times[size_t(at)] = timeMs;
+    std::copy(values, values + m_channels, m_values.begin() + ptrdiff_t(at) * m_channels);
+}
+
+void SampleRing::clear() {
+    m_head = 0;
+    m_size = 0;
+}
+
+// ---- TimePlot -------------------------------------------------------------------
+
+namespace {
+
+// Samples further apart than this are not joined: the plot shows a gap where
+// the front end recorded nothing (port closed, a block transfer holding the line).
+constexpr qint64 kGapMs = 3000;
+
+const QColor kBackground(18, 20, 28);
+const QColor kGrid(60, 64, 78);
+const QColor kText(225, 228, 235);
+
+double niceStep(double range, int wanted) {
+    const double raw = range / qMax(1, wanted);
+    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+    const double norm = raw / mag;
+    const double step = norm <= 1 ? 1 : norm <= 2 ? 2 : norm <= 5 ? 5 : 10;
+    return step * mag;
+}
+
+} // namespace
+
+TimePlot::TimePlot(int channels, int history, QWidget* parent)
+    : QWidget(parent), m_channels(size_t(qMax(1, channels))), m_store(channels, history) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    for (int i = 0; i < channelCount(); ++i) {
+        // Golden-angle hues keep neighbouring channels apart.
+        m_channels[size_t(i)].color = QColor::fromHsv(int(std::fmod(i * 137.508, 360.0)), 200, 255);
+        m_channels[size_t(i)].title = QString::number(i);
+    }
+}
+
+TimePlot::~TimePlot() { stopLogging(); }
+
+void TimePlot::setChannelTitle(int channel, const QString& title) {
+    m_channels[size_t(channel)].title = title;
+    update();
+}
+
+void TimePlot::setChannelColor(int channel, const QColor& color) {
+    m_channels[size_t(channel)].color = color;
+    update();
+}
+
+void TimePlot::setChannelVisible(int channel, bool visible) {
+    Channel& c = m_channels[size_t(channel)];
+    if (c.visible == visible)
+        return;
+    c.visible = visible;
+    update();
+}
+
+QStringList TimePlot::legendTitles() const {
+    QStringList out;
+    for (const Channel& c : m_channels)
+        if (c.visible)
+            out.append(c.title);
+    return out;
+}
+
+void TimePlot::addSample(qint64 timeMs, const float* values) {
+    m_store.append(timeMs, values);
+    if (m_log.isOpen())
+        writeLogLine(timeMs, values);
+    update();
+}
+
+void TimePlot::clearData() {
+    m_store.clear();
+    update();
+}
+
+std::pair<int, int> TimePlot::windowRange() const {
+    const int n = m_store.size();
+    if (n == 0)
+        return {0, 0};
+    const qint64 end = m_store.newestTime();
+    const qint64 start = end - m_spanMs;
+    int i = n - 1;
+    qint64 later = end;
+    // Walk back from the newest; a stamp later than its successor means the PC
+    // clock was set back, and what lies before it belongs to another time line.
+    while (i >= 0 && m_store.time(i) >= start && m_store.time(i) <= later) {
+        later = m_store.time(i);
+        --i;
+    }
+    return {i + 1, n};
+}
+
+bool TimePlot::startLogging(QString* error) {
+    if (m_log.isOpen()) {
+        if (error)
+            *error = QStringLiteral("The recorder is already logging to \"%1\".")
+                         .arg(QDir::toNativeSeparators(m_log.fileName()));
+        return false;
+    }
+    m_log.setFileName(m_logName);
+    if (m_logName.isEmpty() || !m_log.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        if (error)
+            *error = QStringLiteral("Cannot create file \"%1\". %2.")
+                         .arg(QDir::toNativeSeparators(m_logName), m_log.errorString());
+        return false;
+    }
+    QByteArray header("Time");
+    for (const Channel& c : m_channels)
+        header += '\t' + c.title.toUtf8();
+    header += '\n';
+    if (m_log.write(header) != header.size() || !m_log.flush()) {
+        if (error)
+            *error = QStringLiteral("Cannot write file \"%1\". %2.")
+                         .arg(QDir::toNativeSeparators(m_logName), m_log.errorString());
+        m_log.close();
+        return false;
+    }
+    return true;
+}
+
+void TimePlot::stopLogging() {
+    if (m_log.isOpen())
+        m_log.close();
+}
+
+void TimePlot::writeLogLine(qint64 timeMs, const float* values) {
+    QByteArray line = QDateTime::fromMSecsSinceEpoch(timeMs).toString(QStringLiteral("dd-MM-yyyy HH:mm:ss.zzz")).toLatin1();
+    for (int c = 0; c < channelCount(); ++c)
+        line += '\t' + QByteArray::number(double(values[c]), 'g', 7);
+    line += '\n';
+    // Flushed per line: a crash or a pulled laptop battery keeps what was recorded.
+    if (m_log.write(line) != line.size() || !m_log.flush()) {
+        const QString message = QStringLiteral("Cannot write file \"%1\". %2.")
+                                    .arg(QDir::toNativeSeparators(m_log.fileName()), m_log.errorString());
+        m_log.close();
+        emit loggingFailed(message);
+    }
+}
+
+void TimePlot::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), kBackground);
+    p.setPen(kText);
+    const QFontMetrics fm = p.fontMetrics();
+    const int lineH = fm.height();
+
+    const auto [first, end] = windowRange();
+    const qint64 tEnd = end > first ? m_store.newestTime() : QDateTime::currentMSecsSinceEpoch();
+    const qint64 tStart = tEnd - m_spanMs;
+
+    // Value range of the visible channels inside the window.
+    double lo = 0, hi = 0;
+    bool any = false;
+    for (int c = 0; c < channelCount(); ++c) {
+        if (!m_channels[size_t(c)].visible)
+            continue;
+        for (int i = first; i < end; ++i) {
+            const double v = m_store.value(i, c);
+            if (!any) {
+                lo = hi = v;
+                any = true;
+            }
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    if (!any) {
+        lo = 0;
+        hi = 100;
+    }
+    if (hi - lo < 1) {
+        hi += 1;
+        lo -= 1;
+    }
+    const double step = niceStep(hi - lo, 6);
+    lo = std::floor(lo / step) * step;
+    hi = std::ceil(hi / step) * step;
+
+    // Legend: visible channels, in as many columns as the height needs.
+    QStringList legend;
+    std::vector<int> legendChannels;
+    int titleW = 0;
+    for (int c = 0; c < channelCount(); ++c)
+        if (m_channels[size_t(c)].visible) {
+            legend.append(m_channels[size_t(c)].title);
+            legendChannels.push_back(c);
+            titleW = std::max(titleW, fm.horizontalAdvance(m_channels[size_t(c)].title));
+        }
+    const int top = lineH + 12;
+    const int bottom = height() - (2 * lineH + 12);
+    const int perColumn = std::max(1, (bottom - top) / lineH);
+    const int columns = legend.isEmpty() ? 0 : int((legend.size() + perColumn - 1) / perColumn);
+    const int colW = titleW + 26;
+    const int yLabelW = std::max(fm.horizontalAdvance(QString::number(lo, 'g', 6)),
+                                 fm.horizontalAdvance(QString::number(hi, 'g', 6)));
+    const int left = lineH + 8 + yLabelW + 6;
+    const int right = width() - 10 - columns * colW;
+    if (right - left < 40 || bottom - top < 40)
+        return;
+    const QRect area(left, top, right - left, bottom - top);
+
+    p.drawText(QRect(0, 2, width(), lineH + 4), Qt::AlignCenter, m_title);
+
+    auto xOf = [&](qint64 t) { return area.left() + double(t - tStart) * area.width() / double(m_spanMs); };
+    auto yOf = [&](double v) { return area.bottom() - (v - lo) * area.height() / (hi - lo); };
+
+    // Grid and value labels.
+    p.setPen(kGrid);
+    p.drawRect(area);
+    for (double v = lo; v <= hi + step / 2; v += step) {
+        const int y = int(std::lround(yOf(v)));
+        p.setPen(kGrid);
+        p.drawLine(area.left(), y, area.right(), y);
+        p.setPen(kText);
+        p.drawText(QRect(lineH + 8, y - lineH / 2, yLabelW, lineH), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::number(v, 'g', 6));
+    }
+    // Time lines every ten seconds, on whole ten seconds of the clock.
+    const qint64 tick = 10000;
+    for (qint64 t = (tStart / tick + 1) * tick; t <= tEnd; t += tick) {
+        const int x = int(std::lround(xOf(t)));
+        p.setPen(kGrid);
+        p.drawLine(x, area.top(), x, area.bottom());
+        p.setPen(kText);
+        const QString label = QDateTime::fromMSecsSinceEpoch(t).toString(m_labelFormat);
+        const int w = fm.horizontalAdvance(label);
+        p.drawText(QRect(x - w / 2 - 2, area.bottom() + 3, w + 4, lineH), Qt::AlignCenter, label);
+    }
+    p.drawText(QRect(area.left(), area.bottom() + lineH + 6, area.width(), lineH), Qt::AlignCenter, m_timeTitle);
+    p.save();
+    p.translate(4, area.center().y());
+    p.rotate(-90);
+    p.drawText(QRect(-area.height() / 2, 0, area.height(), lineH), Qt::AlignCenter, m_valueTitle);
+    p.restore();
+
+    // Traces.
+    p.setClipRect(area.adjusted(1, 1, 0, 0));
+    QPolygonF line;
+    line.reserve(end - first);
+    for (int c = 0; c < channelCount(); ++c) {
+        if (!m_channels[size_t(c)].visible)
+            continue;
+        p.setPen(QPen(m_channels[size_t(c)].color, 1));
+        line.clear();
+        qint64 prev = 0;
+        for (int i = first; i < end; ++i) {
+            const qint64 t = m_store.time(i);
+            if (!line.isEmpty() && t - prev > kGapMs) {
+                p.drawPolyline(line);
+                line.clear();
+            }
+            line.append(QPointF(xOf(t), yOf(m_store.value(i, c))));
+            prev = t;
+        }
+        if (line.size() == 1)
+            p.drawPoint(line.first());
+        else if (!line.isEmpty())
+            p.drawPolyline(line);
+    }
+    p.setClipping(false);
+
+    // Legend.
+    for (int k = 0; k < int(legendChannels.size()); ++k) {
+        const int col = k / perColumn;
+        const int row = k % perColumn;
+        const int x = right + 8 + col * colW;
+        const int y = top + row * lineH;
+        p.setPen(QPen(m_channels[size_t(legendChannels[size_t(k)])].color, 3));
+        p.drawLine(x, y + lineH / 2, x + 14, y + lineH / 2);
+        p.setPen(kText);
+        p.drawText(QRect(x + 18, y, titleW + 4, lineH), Qt::AlignLeft | Qt::AlignVCenter, legend[k]);
+    }
+}
+
+} // namespace ctl
