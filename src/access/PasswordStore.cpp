@@ -1,0 +1,212 @@
+#include "access/PasswordStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QSaveFile>
+#include <QStringList>
+#include <QTextStream>
+
+#include <sodium.h>
+
+namespace passwords {
+
+namespace {
+
+// A first line longer than this is not a password of ours; reading stops there
+// so a stray large file cannot stall the check.
+constexpr qint64 kMaxLine = 4096;
+
+QString readFirstLine(const QString& path, bool* readable = nullptr) {
+    QFile f(path);
+    if (readable)
+        *readable = false;
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    if (readable)
+        *readable = true;
+    QByteArray line = f.readLine(kMaxLine);
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
+QStringList readLines(const QString& path) {
+    QFile f(path);
+    QStringList lines;
+    if (!f.open(QIODevice::ReadOnly))
+        return lines;
+    while (!f.atEnd()) {
+        QByteArray line = f.readLine(kMaxLine);
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        lines.append(QString::fromUtf8(line));
+    }
+    return lines;
+}
+
+// Temporary file then rename: a failed write leaves the old file as it was.
+QString writeLines(const QString& path, const QStringList& lines, bool ownerOnly) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        return f.errorString();
+    QByteArray text;
+    for (const QString& l : lines)
+        text += l.toUtf8() + '\n';
+    if (f.write(text) != text.size()) {
+        const QString why = f.errorString();
+        f.cancelWriting();
+        return why;
+    }
+    if (!f.commit())
+        return f.errorString();
+    if (ownerOnly)
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return {};
+}
+
+QString accessPath(const QString& dataDir) { return QDir(dataDir).filePath(kAccessFileName); }
+
+QString storedAccess(const QString& dataDir, AccessValue which) {
+    const QString prefix = accessName(which) + QLatin1Char('=');
+    for (const QString& line : readLines(accessPath(dataDir)))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed();
+    return {};
+}
+
+} // namespace
+
+bool cryptoReady() {
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+bool isHashed(const QString& line) { return line.startsWith(QLatin1String(crypto_pwhash_STRPREFIX)); }
+
+QString hashPassword(const QString& text) {
+    if (!cryptoReady())
+        return {};
+    const QByteArray pw = text.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, pw.constData(), static_cast<unsigned long long>(pw.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return {};
+    return QString::fromLatin1(out);
+}
+
+bool matchesStored(const QString& stored, const QString& entry) {
+    if (!isHashed(stored))
+        return stored == entry;
+    if (!cryptoReady())
+        return false;
+    const QByteArray h = stored.toLatin1();
+    const QByteArray pw = entry.toUtf8();
+    return crypto_pwhash_str_verify(h.constData(), pw.constData(), static_cast<unsigned long long>(pw.size())) == 0;
+}
+
+QString PasswordFile::path() const { return QDir(m_dir).filePath(kPasswordFileName); }
+
+bool PasswordFile::exists() const { return QFile::exists(path()); }
+
+QString PasswordFile::storedLine() const { return readFirstLine(path()); }
+
+bool PasswordFile::checkUser(const QString& entry, QString* upgradeError) const {
+    const QString stored = storedLine();
+    if (!matchesStored(stored, entry))
+        return false;
+    // A plain-text password from an earlier version is hashed now rather than
+    // at the next change. An empty one stays empty: it means "no password".
+    if (!stored.isEmpty() && !isHashed(stored)) {
+        const QString why = store(entry);
+        if (upgradeError)
+            *upgradeError = why;
+    }
+    return true;
+}
+
+QString PasswordFile::store(const QString& password) const {
+    QString line;
+    if (!password.isEmpty()) {
+        line = hashPassword(password);
+        if (line.isEmpty())
+            return QStringLiteral("the password could not be hashed (out of memory)");
+    }
+    return writeLines(path(), {line}, false);
+}
+
+QString accessName(AccessValue which) {
+    switch (which) {
+    case AccessValue::Factory:
+        return QStringLiteral("factory");
+    case AccessValue::Service:
+        return QStringLiteral("service");
+    case AccessValue::Calibration:
+        return QStringLiteral("calibration");
+    }
+    return {};
+}
+
+bool accessMatches(const QString& dataDir, AccessValue which, const QString& entry) {
+    if (entry.isEmpty())
+        return false;
+    const QString stored = storedAccess(dataDir, which);
+    // Only a hash counts: a plain value in the file is not a provisioned one.
+    return isHashed(stored) && matchesStored(stored, entry);
+}
+
+int runSetAccess(const QString& dataDir, const QString& which, QTextStream& in, QTextStream& out) {
+    const AccessValue all[] = {AccessValue::Factory, AccessValue::Service, AccessValue::Calibration};
+    const AccessValue* chosen = nullptr;
+    for (const AccessValue& v : all)
+        if (accessName(v) == which)
+            chosen = &v;
+    if (!chosen) {
+        out << "Unknown access value \"" << which << "\": use factory, service or calibration.\n";
+        out.flush();
+        return 2;
+    }
+    out << "Enter the new " << which << " value on one line: ";
+    out.flush();
+    QString value = in.readLine();
+    while (value.endsWith(QLatin1Char('\r')))
+        value.chop(1);
+    if (value.isEmpty()) {
+        out << "\nNothing stored: the value is empty.\n";
+        out.flush();
+        return 1;
+    }
+    // The service password and the access code are typed into the user
+    // password dialog, which takes at most 20 characters.
+    if (*chosen != AccessValue::Factory && value.size() > kMaxUserEntry) {
+        out << "\nNothing stored: the " << which << " value is typed into the user password dialog, which takes at most "
+            << kMaxUserEntry << " characters.\n";
+        out.flush();
+        return 1;
+    }
+    const QString hash = hashPassword(value);
+    if (hash.isEmpty()) {
+        out << "\nNothing stored: the value could not be hashed.\n";
+        out.flush();
+        return 1;
+    }
+    const QString path = accessPath(dataDir);
+    const QString prefix = which + QLatin1Char('=');
+    QStringList lines;
+    for (const QString& line : readLines(path))
+        if (!line.startsWith(prefix) && !line.isEmpty())
+            lines.append(line);
+    lines.append(prefix + hash);
+    QDir().mkpath(dataDir);
+    const QString why = writeLines(path, lines, true);
+    if (!why.isEmpty()) {
+        out << "\nNothing stored: cannot write \"" << QDir::toNativeSeparators(path) << "\": " << why << "\n";
+        out.flush();
+        return 1;
+    }
+    out << "\nThe " << which << " value is stored (hashed) in \"" << QDir::toNativeSeparators(path) << "\".\n";
+    out.flush();
+    return 0;
+}
+
+} // namespace passwords
