@@ -1,7 +1,9 @@
 #include "app/Subsystems.h"
 
+#include "config/Settings.h"
+
 namespace config {
 
-void installSettings(TForm1&) {}
+void installSettings(TForm1& form) { new Settings(form); }
 
 } // namespace config
