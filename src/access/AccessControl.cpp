@@ -28,8 +28,9 @@ constexpr QPoint kFactoryDialogOffset(180, 280);
 void setPanelColour(QFrame* panel, const QColor& colour) {
     QPalette p = panel->palette();
     p.setColor(QPalette::Window, colour);
-    p.setColor(QPalette::WindowText, colour == QColor(Qt::yellow) ? QColor(Qt::black)
-                                                                  : QApplication::palette().color(QPalette::ButtonText));
+    p.setColor(QPalette::WindowText, colour == QColor(Qt::yellow)
+                                         ? QColor(Qt::black)
+                                         : QApplication::palette().color(QPalette::ButtonText));
     panel->setPalette(p);
 }
 
@@ -53,12 +54,10 @@ AccessControl::AccessControl(TForm1& form) : QObject(&form), m_form(form), m_she
                 m_shell.controls.widget(QStringLiteral("ShowCompareFrm"))->setVisible(true);
             return TfUserPassword::Verdict::AccessCode;
         }
-        if (accessMatches(dataDir, AccessValue::Service, entry))
-            return TfUserPassword::Verdict::Accepted;
+        if (accessMatches(dataDir, AccessValue::Service, entry)) return TfUserPassword::Verdict::Accepted;
         const PasswordFile file(dataDir);
         QString upgradeError;
-        if (!file.checkUser(entry, &upgradeError))
-            return TfUserPassword::Verdict::Refused;
+        if (!file.checkUser(entry, &upgradeError)) return TfUserPassword::Verdict::Refused;
         if (!upgradeError.isEmpty() && !m_upgradeReported) {
             m_upgradeReported = true;
             m_shell.dialogs->error(QStringLiteral("The password file \"%1\" could not be updated: %2.\r"
@@ -201,13 +200,14 @@ void AccessControl::bCalbLockClick() {
     }
 }
 
-void AccessControl::tsCalibrationExit() { lockCalibration(); }
+void AccessControl::tsCalibrationExit() {
+    lockCalibration();
+}
 
 void AccessControl::pageChanged() {
     QWidget* calibration = m_shell.controls.widget(QStringLiteral("tsCalibration"));
     QWidget* now = m_shell.PageControl1->currentWidget();
-    if (m_lastPage == calibration && now != calibration)
-        tsCalibrationExit();
+    if (m_lastPage == calibration && now != calibration) tsCalibrationExit();
     m_lastPage = now;
 }
 

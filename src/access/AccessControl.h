@@ -21,7 +21,7 @@ class TfUserPassword;
 
 class AccessControl : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit AccessControl(TForm1& form);
 
     // Shows the user password dialog modally; returns ctl::Ok, ctl::Abort or
@@ -48,7 +48,7 @@ public:
     QPushButton* bCalbLock = nullptr;
     QFrame* panelLockCalb = nullptr;
 
-private:
+  private:
     void buildCalibrationLock();
     void lockCalibration();
     void showCalibrationPage();

@@ -18,13 +18,11 @@ namespace passwords {
 namespace {
 
 class HashMaskStyle : public QProxyStyle {
-public:
+  public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* ret) const override {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '#';
-        if (hint == SH_LineEdit_PasswordMaskDelay)
-            return 0; // never show the last typed character
+        if (hint == SH_LineEdit_PasswordCharacter) return '#';
+        if (hint == SH_LineEdit_PasswordMaskDelay) return 0; // never show the last typed character
         return QProxyStyle::styleHint(hint, option, widget, ret);
     }
 };
@@ -41,8 +39,7 @@ QPushButton* plainButton(const QString& name, const QString& caption) {
 QLineEdit* passwordEdit(const QString& name, int maxLength) {
     auto* e = new QLineEdit;
     e->setObjectName(name);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
+    if (maxLength > 0) e->setMaxLength(maxLength);
     maskWithHash(e);
     return e;
 }
@@ -51,7 +48,8 @@ QLineEdit* passwordEdit(const QString& name, int maxLength) {
 void promptWindow(QDialog* d, const QString& name, const QString& caption) {
     d->setObjectName(name);
     d->setWindowTitle(caption);
-    d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                      Qt::MSWindowsFixedSizeDialogHint);
     d->setModal(true);
 }
 
@@ -74,9 +72,9 @@ void maskWithHash(QLineEdit* edit) {
 
 void centreOnScreen(QDialog* dialog) {
     dialog->adjustSize();
-    QScreen* screen = dialog->parentWidget() ? dialog->parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
+    QScreen* screen =
+        dialog->parentWidget() ? dialog->parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
     const QRect avail = screen->availableGeometry();
     dialog->move(avail.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
 }
@@ -109,11 +107,17 @@ void TfUserPassword::clearResult() {
     meUserPassword->setFocus();
 }
 
-void TfUserPassword::bOKClick() { confirm(Via::OkButton); }
+void TfUserPassword::bOKClick() {
+    confirm(Via::OkButton);
+}
 
-void TfUserPassword::meUserPasswordEnter() { confirm(Via::Enter); }
+void TfUserPassword::meUserPasswordEnter() {
+    confirm(Via::Enter);
+}
 
-void TfUserPassword::bCancelClick() { reject(); }
+void TfUserPassword::bCancelClick() {
+    reject();
+}
 
 void TfUserPassword::reject() {
     meUserPassword->clear();
@@ -178,7 +182,9 @@ void TfPassword::bOkClick() {
     done(ok ? QDialog::Accepted : QDialog::Rejected);
 }
 
-void TfPassword::bCancelClick() { reject(); }
+void TfPassword::bCancelClick() {
+    reject();
+}
 
 void TfPassword::reject() {
     ePSW->clear();
@@ -278,8 +284,7 @@ void TfPasswordEdit::bSavePasswordClick() {
         status(QStringLiteral("Access denied !"));
         return;
     }
-    if (!storePassword || !storePassword(ebClientPassword_2->text()).isEmpty())
-        return;
+    if (!storePassword || !storePassword(ebClientPassword_2->text()).isEmpty()) return;
     status(QStringLiteral("Password is changed."));
     // Passwords are not left in the edits once stored.
     ebClientPassword_1->clear();
@@ -287,6 +292,8 @@ void TfPasswordEdit::bSavePasswordClick() {
     ebClientPassword_3->clear();
 }
 
-void TfPasswordEdit::btCloseClick() { accept(); }
+void TfPasswordEdit::btCloseClick() {
+    accept();
+}
 
 } // namespace passwords

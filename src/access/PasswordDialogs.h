@@ -20,7 +20,7 @@ void centreOnScreen(QDialog* dialog);
 // The user password dialog.
 class TfUserPassword : public QDialog {
     Q_OBJECT
-public:
+  public:
     enum class Via { OkButton, Enter };
     enum class Verdict { Refused, Accepted, AccessCode };
     // Judges an entry; the access code's side effects (showing pages) belong
@@ -40,7 +40,7 @@ public:
     QPushButton* bOK = nullptr;
     QPushButton* bCancel = nullptr;
 
-private:
+  private:
     void confirm(Via via);
     int m_result;
 };
@@ -48,7 +48,7 @@ private:
 // The factory password dialog.
 class TfPassword : public QDialog {
     Q_OBJECT
-public:
+  public:
     std::function<bool(const QString& entry)> check;
 
     explicit TfPassword(QWidget* parent = nullptr);
@@ -63,14 +63,14 @@ public:
     QPushButton* bOk = nullptr;
     QPushButton* bCancel = nullptr;
 
-private:
+  private:
     int m_result;
 };
 
 // The user password editor.
 class TfPasswordEdit : public QDialog {
     Q_OBJECT
-public:
+  public:
     // Whether a password file exists, whether an entry is the stored user
     // password, and storing a new one (empty string or the error text).
     std::function<bool()> fileExists;
@@ -93,7 +93,7 @@ public:
     QPushButton* bSavePassword = nullptr;
     QPushButton* btClose = nullptr;
 
-private:
+  private:
     void status(const QString& text);
 };
 

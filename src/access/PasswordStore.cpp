@@ -19,12 +19,9 @@ constexpr qint64 kMaxLine = 4096;
 
 QString readFirstLine(const QString& path, bool* readable = nullptr) {
     QFile f(path);
-    if (readable)
-        *readable = false;
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    if (readable)
-        *readable = true;
+    if (readable) *readable = false;
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    if (readable) *readable = true;
     QByteArray line = f.readLine(kMaxLine);
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
@@ -34,8 +31,7 @@ QString readFirstLine(const QString& path, bool* readable = nullptr) {
 QStringList readLines(const QString& path) {
     QFile f(path);
     QStringList lines;
-    if (!f.open(QIODevice::ReadOnly))
-        return lines;
+    if (!f.open(QIODevice::ReadOnly)) return lines;
     while (!f.atEnd()) {
         QByteArray line = f.readLine(kMaxLine);
         while (line.endsWith('\n') || line.endsWith('\r'))
@@ -48,8 +44,7 @@ QStringList readLines(const QString& path) {
 // Temporary file then rename: a failed write leaves the old file as it was.
 QString writeLines(const QString& path, const QStringList& lines, bool ownerOnly) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return f.errorString();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return f.errorString();
     QByteArray text;
     for (const QString& l : lines)
         text += l.toUtf8() + '\n';
@@ -58,20 +53,19 @@ QString writeLines(const QString& path, const QStringList& lines, bool ownerOnly
         f.cancelWriting();
         return why;
     }
-    if (!f.commit())
-        return f.errorString();
-    if (ownerOnly)
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!f.commit()) return f.errorString();
+    if (ownerOnly) QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return {};
 }
 
-QString accessPath(const QString& dataDir) { return QDir(dataDir).filePath(kAccessFileName); }
+QString accessPath(const QString& dataDir) {
+    return QDir(dataDir).filePath(kAccessFileName);
+}
 
 QString storedAccess(const QString& dataDir, AccessValue which) {
     const QString prefix = accessName(which) + QLatin1Char('=');
     for (const QString& line : readLines(accessPath(dataDir)))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed();
+        if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed();
     return {};
 }
 
@@ -82,11 +76,12 @@ bool cryptoReady() {
     return ready;
 }
 
-bool isHashed(const QString& line) { return line.startsWith(QLatin1String(crypto_pwhash_STRPREFIX)); }
+bool isHashed(const QString& line) {
+    return line.startsWith(QLatin1String(crypto_pwhash_STRPREFIX));
+}
 
 QString hashPassword(const QString& text) {
-    if (!cryptoReady())
-        return {};
+    if (!cryptoReady()) return {};
     const QByteArray pw = text.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, pw.constData(), static_cast<unsigned long long>(pw.size()),
@@ -96,31 +91,34 @@ QString hashPassword(const QString& text) {
 }
 
 bool matchesStored(const QString& stored, const QString& entry) {
-    if (!isHashed(stored))
-        return stored == entry;
-    if (!cryptoReady())
-        return false;
+    if (!isHashed(stored)) return stored == entry;
+    if (!cryptoReady()) return false;
     const QByteArray h = stored.toLatin1();
     const QByteArray pw = entry.toUtf8();
-    return crypto_pwhash_str_verify(h.constData(), pw.constData(), static_cast<unsigned long long>(pw.size())) == 0;
+    return crypto_pwhash_str_verify(h.constData(), pw.constData(),
+                                    static_cast<unsigned long long>(pw.size())) == 0;
 }
 
-QString PasswordFile::path() const { return QDir(m_dir).filePath(kPasswordFileName); }
+QString PasswordFile::path() const {
+    return QDir(m_dir).filePath(kPasswordFileName);
+}
 
-bool PasswordFile::exists() const { return QFile::exists(path()); }
+bool PasswordFile::exists() const {
+    return QFile::exists(path());
+}
 
-QString PasswordFile::storedLine() const { return readFirstLine(path()); }
+QString PasswordFile::storedLine() const {
+    return readFirstLine(path());
+}
 
 bool PasswordFile::checkUser(const QString& entry, QString* upgradeError) const {
     const QString stored = storedLine();
-    if (!matchesStored(stored, entry))
-        return false;
+    if (!matchesStored(stored, entry)) return false;
     // A plain-text password from an earlier version is hashed now rather than
     // at the next change. An empty one stays empty: it means "no password".
     if (!stored.isEmpty() && !isHashed(stored)) {
         const QString why = store(entry);
-        if (upgradeError)
-            *upgradeError = why;
+        if (upgradeError) *upgradeError = why;
     }
     return true;
 }
@@ -129,8 +127,7 @@ QString PasswordFile::store(const QString& password) const {
     QString line;
     if (!password.isEmpty()) {
         line = hashPassword(password);
-        if (line.isEmpty())
-            return QStringLiteral("the password could not be hashed (out of memory)");
+        if (line.isEmpty()) return QStringLiteral("the password could not be hashed (out of memory)");
     }
     return writeLines(path(), {line}, false);
 }
@@ -148,8 +145,7 @@ QString accessName(AccessValue which) {
 }
 
 bool accessMatches(const QString& dataDir, AccessValue which, const QString& entry) {
-    if (entry.isEmpty())
-        return false;
+    if (entry.isEmpty()) return false;
     const QString stored = storedAccess(dataDir, which);
     // Only a hash counts: a plain value in the file is not a provisioned one.
     return isHashed(stored) && matchesStored(stored, entry);
@@ -159,8 +155,7 @@ int runSetAccess(const QString& dataDir, const QString& which, QTextStream& in, 
     const AccessValue all[] = {AccessValue::Factory, AccessValue::Service, AccessValue::Calibration};
     const AccessValue* chosen = nullptr;
     for (const AccessValue& v : all)
-        if (accessName(v) == which)
-            chosen = &v;
+        if (accessName(v) == which) chosen = &v;
     if (!chosen) {
         out << "Unknown access value \"" << which << "\": use factory, service or calibration.\n";
         out.flush();
@@ -179,8 +174,9 @@ int runSetAccess(const QString& dataDir, const QString& which, QTextStream& in, 
     // The service password and the access code are typed into the user
     // password dialog, which takes at most 20 characters.
     if (*chosen != AccessValue::Factory && value.size() > kMaxUserEntry) {
-        out << "\nNothing stored: the " << which << " value is typed into the user password dialog, which takes at most "
-            << kMaxUserEntry << " characters.\n";
+        out << "\nNothing stored: the " << which
+            << " value is typed into the user password dialog, which takes at most " << kMaxUserEntry
+            << " characters.\n";
         out.flush();
         return 1;
     }
@@ -194,8 +190,7 @@ int runSetAccess(const QString& dataDir, const QString& which, QTextStream& in, 
     const QString prefix = which + QLatin1Char('=');
     QStringList lines;
     for (const QString& line : readLines(path))
-        if (!line.startsWith(prefix) && !line.isEmpty())
-            lines.append(line);
+        if (!line.startsWith(prefix) && !line.isEmpty()) lines.append(line);
     lines.append(prefix + hash);
     QDir().mkpath(dataDir);
     const QString why = writeLines(path, lines, true);
@@ -204,7 +199,8 @@ int runSetAccess(const QString& dataDir, const QString& which, QTextStream& in, 
         out.flush();
         return 1;
     }
-    out << "\nThe " << which << " value is stored (hashed) in \"" << QDir::toNativeSeparators(path) << "\".\n";
+    out << "\nThe " << which << " value is stored (hashed) in \"" << QDir::toNativeSeparators(path)
+        << "\".\n";
     out.flush();
     return 0;
 }

@@ -36,7 +36,7 @@ QString hashPassword(const QString& text);
 bool matchesStored(const QString& stored, const QString& entry);
 
 class PasswordFile {
-public:
+  public:
     explicit PasswordFile(QString dataDir) : m_dir(std::move(dataDir)) {}
 
     QString path() const;
@@ -52,7 +52,7 @@ public:
     // on error the old file is left as it was.
     QString store(const QString& password) const;
 
-private:
+  private:
     QString m_dir;
 };
 

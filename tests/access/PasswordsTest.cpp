@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <sodium.h>
+
 using passwords::AccessControl;
 using passwords::PasswordFile;
 
@@ -30,8 +32,7 @@ int setAccess(const QString& dir, const QString& which, const QString& typed, QS
     QString text;
     QTextStream out(&text);
     const int rc = passwords::runSetAccess(dir, which, in, out);
-    if (output)
-        *output = text;
+    if (output) *output = text;
     return rc;
 }
 
@@ -40,17 +41,31 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString firstLine(const QString& path) { return QString::fromUtf8(readAll(path).split('\n').value(0)); }
+// The same hash form as the front end writes, with the smallest limits so the
+// checks in these tests stay quick; verification reads the limits from the hash.
+QByteArray quickHash(const QString& text) {
+    const QByteArray pw = text.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (!passwords::cryptoReady() ||
+        crypto_pwhash_str(out, pw.constData(), static_cast<unsigned long long>(pw.size()),
+                          crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN) != 0)
+        return {};
+    return QByteArray(out);
+}
+
+QString firstLine(const QString& path) {
+    return QString::fromUtf8(readAll(path).split('\n').value(0));
+}
 
 } // namespace
 
 class PasswordsTest : public FormFixture {
-protected:
+  protected:
     void provision() {
-        ASSERT_EQ(setAccess(dir.path(), QStringLiteral("factory"), kFactory + "\n"), 0);
-        ASSERT_EQ(setAccess(dir.path(), QStringLiteral("service"), kService + "\n"), 0);
-        ASSERT_EQ(setAccess(dir.path(), QStringLiteral("calibration"), kCode + "\n"), 0);
+        writeFile("access.conf", "factory=" + quickHash(kFactory) + "\nservice=" + quickHash(kService) +
+                                     "\ncalibration=" + quickHash(kCode) + "\n");
     }
+    void storeUser(const QString& password) { writeFile("VQ.dat", quickHash(password) + "\n"); }
     AccessControl& access() { return *form->findChild<AccessControl*>(); }
     QString vqPath() { return dir.filePath(QStringLiteral("VQ.dat")); }
 
@@ -90,7 +105,8 @@ protected:
             EXPECT_EQ(d->objectName(), QStringLiteral("fPasswordEdit"));
             auto* ed = static_cast<passwords::TfPasswordEdit*>(d);
             editorOffered = {!ed->ebClientPassword_1->isHidden(), !ed->ebClientPassword_2->isHidden(),
-                             !ed->ebClientPassword_3->isHidden(), !ed->Label2->isHidden(), !ed->Label4->isHidden()};
+                             !ed->ebClientPassword_3->isHidden(), !ed->Label2->isHidden(),
+                             !ed->Label4->isHidden()};
             for (const EditStep& s : steps) {
                 ed->ebClientPassword_1->setText(s.password);
                 ed->ebClientPassword_2->setText(s.newPassword);
@@ -118,8 +134,9 @@ TEST_F(PasswordsTest, DialogsShowTheirCaptionsAndMaskEveryCharacter) {
     EXPECT_EQ(a.fPasswordEdit->Label1->text(), QStringLiteral("Password :"));
     EXPECT_EQ(a.fPasswordEdit->Label2->text(), QStringLiteral("New password :"));
     EXPECT_EQ(a.fPasswordEdit->Label4->text(), QStringLiteral("Confirm password :"));
-    QLineEdit* edits[] = {a.fUserPassword->meUserPassword, a.fPassword->ePSW, a.fPasswordEdit->ebClientPassword_1,
-                          a.fPasswordEdit->ebClientPassword_2, a.fPasswordEdit->ebClientPassword_3};
+    QLineEdit* edits[] = {a.fUserPassword->meUserPassword, a.fPassword->ePSW,
+                          a.fPasswordEdit->ebClientPassword_1, a.fPasswordEdit->ebClientPassword_2,
+                          a.fPasswordEdit->ebClientPassword_3};
     for (QLineEdit* e : edits) {
         SCOPED_TRACE(e->objectName().toStdString());
         QTest::keyClicks(e, QStringLiteral("abc"));
@@ -149,16 +166,20 @@ TEST_F(PasswordsTest, NoPasswordFileAcceptsAnEmptyEntryOnly) {
 
 TEST_F(PasswordsTest, UserDialogAcceptsStoredServiceAndAccessCode) {
     provision();
-    ASSERT_EQ(PasswordFile(dir.path()).store(QStringLiteral("site1234")), QString());
+    storeUser(QStringLiteral("site1234"));
     struct Case {
         QString entry;
         bool enter;
         int result;
     } cases[] = {
-        {QStringLiteral("site1234"), false, ctl::Ok},  {QStringLiteral("site1234"), true, ctl::Ok},
-        {kService, false, ctl::Ok},                     {QStringLiteral("SITE1234"), false, ctl::Abort},
-        {QString(), false, ctl::Abort},                 {kFactory, false, ctl::Abort},
-        {QStringLiteral("site123"), true, ctl::Abort},  {kCode, true, ctl::Cancel},
+        {QStringLiteral("site1234"), false, ctl::Ok},
+        {QStringLiteral("site1234"), true, ctl::Ok},
+        {kService, false, ctl::Ok},
+        {QStringLiteral("SITE1234"), false, ctl::Abort},
+        {QString(), false, ctl::Abort},
+        {kFactory, false, ctl::Abort},
+        {QStringLiteral("site123"), true, ctl::Abort},
+        {kCode, true, ctl::Cancel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry.toStdString());
@@ -191,7 +212,7 @@ TEST_F(PasswordsTest, AccessCodeShowsCalibrationPageAndWithOkTheCompareButton) {
 }
 
 TEST_F(PasswordsTest, UnprovisionedValuesAcceptNothing) {
-    ASSERT_EQ(PasswordFile(dir.path()).store(QStringLiteral("site1234")), QString());
+    storeUser(QStringLiteral("site1234"));
     QTabWidget* pages = form->shell().PageControl1;
     for (const QString& entry : {kService, kCode}) {
         answerUser(entry);
@@ -211,8 +232,9 @@ TEST_F(PasswordsTest, FactoryDialogAcceptsOnlyTheFactoryPassword) {
         const char* button;
         int result;
     } cases[] = {
-        {QString(), "bOk", ctl::Abort},  {kService, "bOk", ctl::Abort},      {kCode, "bOk", ctl::Abort},
-        {kFactory, "bOk", ctl::Ok},      {kFactory, "bCancel", ctl::Cancel}, {QStringLiteral("FACTORYPW"), "bOk", ctl::Abort},
+        {QString(), "bOk", ctl::Abort},     {kService, "bOk", ctl::Abort},
+        {kCode, "bOk", ctl::Abort},         {kFactory, "bOk", ctl::Ok},
+        {kFactory, "bCancel", ctl::Cancel}, {QStringLiteral("FACTORYPW"), "bOk", ctl::Abort},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry.toStdString() + " " + c.button);
@@ -241,7 +263,7 @@ TEST_F(PasswordsTest, EditorWithoutFileOffersOnlyPasswordAndCreatesTheFile) {
 
 TEST_F(PasswordsTest, EditorChangesOnlyWithTheStoredPasswordAndMatchingEntries) {
     provision();
-    ASSERT_EQ(PasswordFile(dir.path()).store(QStringLiteral("old")), QString());
+    storeUser(QStringLiteral("old"));
     const QByteArray before = readAll(vqPath());
     answerEditor({
         {QStringLiteral("wrong"), QStringLiteral("new1"), QStringLiteral("new1")},
@@ -288,26 +310,25 @@ namespace {
 
 // Makes a folder unwritable even for root (immutable flag) and undoes it.
 class ReadOnlyFolder {
-public:
+  public:
     explicit ReadOnlyFolder(const QString& path) : m_path(path) {
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         if (writable())
             m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
     }
     ~ReadOnlyFolder() {
-        if (m_immutable)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
-        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (m_immutable) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+        QFile::setPermissions(m_path,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     bool writable() const {
         QFile probe(m_path + QStringLiteral("/probe"));
-        if (!probe.open(QIODevice::WriteOnly))
-            return false;
+        if (!probe.open(QIODevice::WriteOnly)) return false;
         probe.remove();
         return true;
     }
 
-private:
+  private:
     QString m_path;
     bool m_immutable = false;
 };
@@ -317,8 +338,7 @@ private:
 TEST_F(PasswordsTest, FailedWriteIsReportedAndLeavesTheOldFile) {
     writeFile("VQ.dat", "plainpw\n");
     ReadOnlyFolder folder(dir.path());
-    if (folder.writable())
-        GTEST_SKIP() << "cannot make a folder read-only here";
+    if (folder.writable()) GTEST_SKIP() << "cannot make a folder read-only here";
 
     answerEditor({{QStringLiteral("plainpw"), QStringLiteral("new1"), QStringLiteral("new1")}});
     controls().action(QStringLiteral("UserpasswordSetup"))->trigger();
@@ -338,7 +358,8 @@ TEST_F(PasswordsTest, FailedWriteIsReportedAndLeavesTheOldFile) {
     EXPECT_EQ(form->shell().askUserPassword(), ctl::Ok);
     EXPECT_EQ(form->shell().askUserPassword(), ctl::Ok);
     ASSERT_EQ(dialogs.shown.size(), 2);
-    EXPECT_TRUE(dialogs.shown[1].text.endsWith(QStringLiteral(".\rThe password is still stored in plain text.")));
+    EXPECT_TRUE(
+        dialogs.shown[1].text.endsWith(QStringLiteral(".\rThe password is still stored in plain text.")));
     EXPECT_EQ(readAll(vqPath()), QByteArray("plainpw\n"));
 }
 
@@ -361,7 +382,8 @@ TEST_F(PasswordsTest, SetAccessStoresOnlyHashesAndKeepsTheOtherValues) {
     }
 
     QString out;
-    ASSERT_EQ(setAccess(dir.path(), QStringLiteral("factory"), QString(25, QLatin1Char('f')) + "\r\n", &out), 0);
+    ASSERT_EQ(setAccess(dir.path(), QStringLiteral("factory"), QString(25, QLatin1Char('f')) + "\r\n", &out),
+              0);
     ASSERT_EQ(setAccess(dir.path(), QStringLiteral("service"), kService + "\n"), 0);
     const QByteArray serviceLine = readAll(conf).split('\n').value(1);
     ASSERT_EQ(setAccess(dir.path(), QStringLiteral("factory"), kFactory + "\n", &out), 0);
@@ -375,9 +397,11 @@ TEST_F(PasswordsTest, SetAccessStoresOnlyHashesAndKeepsTheOtherValues) {
     EXPECT_EQ(lines[0], serviceLine);
     EXPECT_TRUE(lines[1].startsWith("factory=$argon2id$")) << lines[1].constData();
     EXPECT_FALSE(readAll(conf).contains(kFactory.toUtf8()));
-    EXPECT_EQ(QFile::permissions(conf) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    EXPECT_EQ(QFile::permissions(conf) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
     EXPECT_TRUE(passwords::accessMatches(dir.path(), passwords::AccessValue::Factory, kFactory));
-    EXPECT_FALSE(passwords::accessMatches(dir.path(), passwords::AccessValue::Factory, QString(25, QLatin1Char('f'))));
+    EXPECT_FALSE(
+        passwords::accessMatches(dir.path(), passwords::AccessValue::Factory, QString(25, QLatin1Char('f'))));
     EXPECT_TRUE(passwords::accessMatches(dir.path(), passwords::AccessValue::Service, kService));
     EXPECT_FALSE(passwords::accessMatches(dir.path(), passwords::AccessValue::Calibration, kService));
 }
@@ -434,7 +458,7 @@ TEST_F(PasswordsTest, CalibrationLockNeedsTheFactoryPasswordAndLocksWhenThePageI
 }
 
 TEST_F(PasswordsTest, LockedStartEnablesWritesOnceUnlockedAndTheRelayAnswers) {
-    ASSERT_EQ(PasswordFile(dir.path()).store(QStringLiteral("site1234")), QString());
+    storeUser(QStringLiteral("site1234"));
     makeForm(true);
     form->FormShow();
     QAction* unlock = controls().action(QStringLiteral("UnlockFrontend1"));
@@ -457,6 +481,7 @@ TEST_F(PasswordsTest, LockedStartEnablesWritesOnceUnlockedAndTheRelayAnswers) {
     unlock->trigger();
     EXPECT_FALSE(unlock->isEnabled());
     form->tmrSystemTimer();
-    for (const char* name : {"bTxSettings", "bTxLogicControl", "bTxStarterConfigToRL", "bFaultHistClr", "sbUploadSettings"})
+    for (const char* name :
+         {"bTxSettings", "bTxLogicControl", "bTxStarterConfigToRL", "bFaultHistClr", "sbUploadSettings"})
         EXPECT_TRUE(controls().isEnabled(QString::fromLatin1(name))) << name;
 }
