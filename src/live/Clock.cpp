@@ -213,10 +213,8 @@ void RealTimeClock::buildPage() {
     s.controls.add(fromPc);
     grid->addWidget(fromPc, 2, 0, 1, 3);
 
-    auto* status = new ctl::Led;
-    status->setObjectName(QStringLiteral("iLedClockStatus"));
+    auto* status = statusLamp(QStringLiteral("iLedClockStatus"));
     status->setToolTip(QStringLiteral("Setting Changes only done off line."));
-    status->setMinimumSize(70, 24);
     showOnLine(status, true);
     s.controls.add(status);
 
@@ -239,11 +237,7 @@ void RealTimeClock::buildPage() {
     auto* pc = new QGroupBox(QStringLiteral(" Real Time Clock of PC / Laptop "));
     pc->setObjectName(QStringLiteral("gbPcClock"));
     auto* pcLayout = new QHBoxLayout(pc);
-    auto* clock = new ctl::Memo;
-    clock->setObjectName(QStringLiteral("mbClock"));
-    clock->setReadOnly(true);
-    clock->setMaximumHeight(clock->sizeHint().height());
-    clock->setMaximumWidth(160);
+    auto* clock = oneLineMemo(QStringLiteral("mbClock"), 110);
     s.controls.add(clock);
     pcLayout->addWidget(clock);
     pcLayout->addStretch();
@@ -256,6 +250,7 @@ void RealTimeClock::buildPage() {
     bottom->addWidget(pc);
     bottom->addStretch();
     pageLayout->addLayout(bottom);
+    pageLayout->addStretch();
 
     // The editors' date on the calendar; a click on the calendar changes nothing.
     auto showDate = [this, calendar] {
@@ -288,11 +283,7 @@ void RealTimeClock::buildActualCopies() {
     for (const char* name : {"mbDate", "mbTime"}) {
         if (s.controls.has(QString::fromLatin1(name)))
             continue;
-        auto* m = new ctl::Memo;
-        m->setObjectName(QString::fromLatin1(name));
-        m->setReadOnly(true);
-        m->setMaximumHeight(m->sizeHint().height());
-        m->setMaximumWidth(120);
+        auto* m = oneLineMemo(QString::fromLatin1(name), 110);
         s.controls.add(m);
         lay->addWidget(m);
     }

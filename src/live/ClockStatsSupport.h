@@ -43,7 +43,22 @@ inline void setShownText(const Shell& s, const QString& name, const QString& tex
         setShownText(s.controls.object(name), text);
 }
 
+// A one-line read-only display field.
+inline ctl::Memo* oneLineMemo(const QString& name, int width) {
+    auto* m = new ctl::Memo;
+    m->setObjectName(name);
+    m->setReadOnly(true);
+    m->setFixedSize(width, m->sizeHint().height());
+    return m;
+}
+
 // The on line / off line status lamp of the clock and statistics pages.
+inline ctl::Led* statusLamp(const QString& name) {
+    auto* led = new ctl::Led;
+    led->setObjectName(name);
+    led->setFixedSize(60, 60); // room for "Off Line" inside the lamp
+    return led;
+}
 inline void showOnLine(ctl::Led* led, bool online) {
     led->setActiveColor(online ? QColor(0, 255, 0) : QColor(255, 255, 0));
     led->setCenterText(online ? QStringLiteral("On Line") : QStringLiteral("Off Line"));

@@ -126,18 +126,13 @@ void Statistics::buildPage() {
 
     auto* startBox = new QGroupBox(QStringLiteral(" Start Up Date and Time "));
     auto* startLayout = new QHBoxLayout(startBox);
-    auto* startText = new ctl::Memo;
-    startText->setObjectName(QStringLiteral("mbStartUpDateTime"));
-    startText->setReadOnly(true);
-    startText->setMaximumHeight(startText->sizeHint().height());
-    startText->setMaximumWidth(200);
+    startBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    auto* startText = oneLineMemo(QStringLiteral("mbStartUpDateTime"), 170);
     s.controls.add(startText);
     startLayout->addWidget(startText);
     left->addWidget(startBox);
 
-    auto* status = new ctl::Led;
-    status->setObjectName(QStringLiteral("iLedStatsStatus"));
-    status->setMinimumSize(70, 24);
+    auto* status = statusLamp(QStringLiteral("iLedStatsStatus"));
     showOnLine(status, true);
     s.controls.add(status);
     QAbstractButton* change = s.controls.button(QStringLiteral("bTxStatistics"));
@@ -160,11 +155,14 @@ void Statistics::buildPage() {
         tc->setItem(row, 1, new QTableWidgetItem);
     }
     tc->resizeColumnsToContents();
-    tc->setMinimumHeight(tc->verticalHeader()->length() + tc->horizontalHeader()->height() + 4);
-    tc->setMaximumWidth(tc->horizontalHeader()->length() + 8);
+    tc->setFixedSize(tc->horizontalHeader()->length() + 8,
+                     tc->verticalHeader()->length() + tc->horizontalHeader()->height() + 8);
     s.controls.add(tc);
-    statsLayout->addWidget(tc);
+    statsLayout->addSpacing(20);
+    statsLayout->addWidget(tc, 0, Qt::AlignTop);
+    statsLayout->addStretch();
     pageLayout->insertWidget(0, stats);
+    pageLayout->addStretch();
 
     // User detail, in the group the main window made.
     ctl::CaptionGroup* user = s.controls.group(kUserGroup);
@@ -178,7 +176,7 @@ void Statistics::buildPage() {
         auto* ed = new QLineEdit;
         ed->setObjectName(QString::fromLatin1(e.name));
         ed->setMaxLength(e.maxLength);
-        ed->setMinimumWidth(e.maxLength * 10);
+        ed->setFixedWidth(ed->fontMetrics().horizontalAdvance(QLatin1Char('W')) * e.maxLength / 2 + 60);
         ed->installEventFilter(this);
         s.controls.add(ed);
         userForm->addRow(QString::fromLatin1(e.label), ed);
@@ -211,15 +209,11 @@ void Statistics::buildActualCopies() {
         const char* name;
         const char* label;
         int width;
-    } copies[] = {{"mbUserName", "Description :", 220}, {"mbDriveID", "Drive ID :", 110}};
+    } copies[] = {{"mbUserName", "Description :", 200}, {"mbDriveID", "Drive ID :", 100}};
     for (const auto& c : copies) {
         if (s.controls.has(QString::fromLatin1(c.name)))
             continue;
-        auto* m = new ctl::Memo;
-        m->setObjectName(QString::fromLatin1(c.name));
-        m->setReadOnly(true);
-        m->setMaximumHeight(m->sizeHint().height());
-        m->setMaximumWidth(c.width);
+        auto* m = oneLineMemo(QString::fromLatin1(c.name), c.width);
         s.controls.add(m);
         lay->addRow(QString::fromLatin1(c.label), m);
     }
