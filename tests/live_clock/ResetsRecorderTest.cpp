@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QTabWidget>
+#include <QImage>
 #include <QTableWidget>
 
 namespace {
@@ -91,6 +92,25 @@ TEST(RecorderStore, RingKeepsTheNewestUpToItsCapacity) {
     EXPECT_EQ(plot.samples().newestTime(), 999 * 333);
     const auto [first, end] = plot.windowRange();
     EXPECT_EQ(end - first, 181); // 60 s at 333 ms, both ends included
+}
+
+TEST(RecorderStore, PaintsEmptyFullGappedAndAfterAClockStepBack) {
+    ctl::TimePlot plot(4, 100);
+    plot.resize(600, 300);
+    QImage image(plot.size(), QImage::Format_ARGB32_Premultiplied);
+    plot.render(&image); // no samples yet
+    const float v[4] = {1, -5000, 6000, 0};
+    for (int i = 0; i < 150; ++i)
+        plot.addSample(1000000 + qint64(i) * 350 + (i > 60 ? 10000 : 0), v); // a gap after sample 60
+    plot.setChannelVisible(1, false);
+    plot.render(&image);
+    EXPECT_EQ(plot.legendTitles(), (QStringList{"0", "2", "3"}));
+    // The PC clock set back: the window starts at the step.
+    plot.addSample(1000000, v);
+    plot.addSample(1000350, v);
+    const auto [first, end] = plot.windowRange();
+    EXPECT_EQ(end - first, 2);
+    plot.render(&image);
 }
 
 TEST(RecorderValues, DisplayTextsToNumbers) {
