@@ -1,0 +1,135 @@
+#include "controls/Gauge.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+namespace ctl {
+
+namespace {
+// The scale sweeps 240 degrees, opening downwards.
+constexpr double kStartDeg = 210;
+constexpr double kSweepDeg = -240;
+} // namespace
+
+AngularGauge::AngularGauge(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(minimumSizeHint());
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+void AngularGauge::setPosition(double value) {
+    if (m_position != value) {
+        m_position = value;
+        update();
+    }
+}
+
+void AngularGauge::setPositionMax(double value) {
+    m_max = value;
+    update();
+}
+
+void AngularGauge::setMajorTickCount(int count) {
+    m_majorTicks = qMax(2, count);
+    update();
+}
+
+void AngularGauge::setUnit(const QString& unit) {
+    m_unit = unit;
+    update();
+}
+
+void AngularGauge::ensureSection(int index) {
+    if (index >= 0 && index >= int(m_sections.size()))
+        m_sections.resize(size_t(index) + 1, Section{m_max, QColor(Qt::gray)});
+}
+
+void AngularGauge::setSection(int index, double end, const QColor& color) {
+    if (index < 0)
+        return;
+    ensureSection(index);
+    m_sections[size_t(index)] = Section{end, color};
+    update();
+}
+
+void AngularGauge::setSectionEnd(int index, double end) {
+    if (index < 0)
+        return;
+    ensureSection(index);
+    m_sections[size_t(index)].end = end;
+    update();
+}
+
+double AngularGauge::sectionEnd(int index) const {
+    return index >= 0 && index < int(m_sections.size()) ? m_sections[size_t(index)].end : m_max;
+}
+
+QColor AngularGauge::sectionColor(int index) const {
+    return index >= 0 && index < int(m_sections.size()) ? m_sections[size_t(index)].color : QColor();
+}
+
+void AngularGauge::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double span = m_max > m_min ? m_max - m_min : 1.0;
+    auto angleOf = [&](double v) {
+        const double f = qBound(0.0, (v - m_min) / span, 1.0);
+        return kStartDeg + kSweepDeg * f;
+    };
+
+    const int side = qMin(width(), int(height() * 1.15));
+    const double radius = side / 2.0 - 6;
+    const QPointF centre(width() / 2.0, radius + 6);
+    const QRectF arcRect(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+    const double band = qMax(4.0, radius * 0.12);
+
+    // Coloured sections as a band inside the scale's rim.
+    double from = m_min;
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        const double to = i + 1 == m_sections.size() ? m_max : qBound(m_min, m_sections[i].end, m_max);
+        if (to > from) {
+            const double a0 = angleOf(from);
+            const double a1 = angleOf(to);
+            QPen pen(m_sections[i].color, band, Qt::SolidLine, Qt::FlatCap);
+            p.setPen(pen);
+            const QRectF r = arcRect.adjusted(band / 2, band / 2, -band / 2, -band / 2);
+            p.drawArc(r, int(a0 * 16), int((a1 - a0) * 16));
+        }
+        from = qMax(from, to);
+    }
+
+    // Rim, major ticks and their labels.
+    const QColor ink = palette().color(QPalette::WindowText);
+    p.setPen(QPen(ink, 1.2));
+    p.drawArc(arcRect, int(kStartDeg * 16), int(kSweepDeg * 16));
+    QFont f = font();
+    f.setPointSizeF(qMax(6.0, f.pointSizeF() * 0.75));
+    p.setFont(f);
+    for (int i = 0; i < m_majorTicks; ++i) {
+        const double v = m_min + span * i / (m_majorTicks - 1);
+        const double a = qDegreesToRadians(angleOf(v));
+        const QPointF dir(std::cos(a), -std::sin(a));
+        p.drawLine(centre + dir * radius, centre + dir * (radius - band - 3));
+        const QPointF at = centre + dir * (radius - band - 14);
+        const QString label = QString::number(v, 'g', 5);
+        const QRectF box(at.x() - 22, at.y() - 7, 44, 14);
+        p.drawText(box, Qt::AlignCenter, label);
+    }
+
+    // Needle.
+    const double a = qDegreesToRadians(angleOf(m_position));
+    const QPointF tip = centre + QPointF(std::cos(a), -std::sin(a)) * (radius - 4);
+    p.setPen(QPen(QColor(200, 0, 0), 2));
+    p.drawLine(centre, tip);
+    p.setBrush(ink);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(centre, 4, 4);
+
+    // Value and unit under the hub.
+    p.setPen(ink);
+    p.setFont(font());
+    const QString text = QString::number(m_position, 'g', 6) + (m_unit.isEmpty() ? QString() : u' ' + m_unit);
+    p.drawText(QRectF(0, centre.y() + radius * 0.35, width(), 18), Qt::AlignCenter, text);
+}
+
+} // namespace ctl

@@ -1,0 +1,55 @@
+// Angular gauge: a needle over a scale with major ticks and coloured sections.
+// Section i runs from the end of section i-1 (the scale minimum for the first)
+// to its own end; the last section always runs to the scale maximum.
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+#include <vector>
+
+namespace ctl {
+
+class AngularGauge : public QWidget {
+    Q_OBJECT
+public:
+    explicit AngularGauge(QWidget* parent = nullptr);
+
+    double position() const { return m_position; }
+    void setPosition(double value);
+    double positionMin() const { return m_min; }
+    double positionMax() const { return m_max; }
+    void setPositionMax(double value);
+    int majorTickCount() const { return m_majorTicks; }
+    void setMajorTickCount(int count);
+    QString unit() const { return m_unit; }
+    void setUnit(const QString& unit);
+
+    int sectionCount() const { return int(m_sections.size()); }
+    // Sections are numbered from 0; asking for a section past the end adds it.
+    void setSection(int index, double end, const QColor& color);
+    void setSectionEnd(int index, double end);
+    double sectionEnd(int index) const;
+    QColor sectionColor(int index) const;
+
+    QSize sizeHint() const override { return {170, 140}; }
+    QSize minimumSizeHint() const override { return {120, 100}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    struct Section {
+        double end = 0;
+        QColor color;
+    };
+    void ensureSection(int index);
+
+    double m_position = 0;
+    double m_min = 0;
+    double m_max = 100;
+    int m_majorTicks = 11;
+    QString m_unit;
+    std::vector<Section> m_sections;
+};
+
+} // namespace ctl

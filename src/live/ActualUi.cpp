@@ -1,0 +1,115 @@
+#include "live/ActualUi.h"
+
+#include "app/Shell.h"
+#include "controls/AnalogDisplay.h"
+#include "controls/RadioGroup.h"
+#include "controls/SpinEdit.h"
+#include "controls/Widgets.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVariant>
+
+namespace live::ui {
+
+QColor lime() { return QColor(0, 255, 0); }
+QColor yellow() { return QColor(255, 255, 0); }
+QColor red() { return QColor(255, 0, 0); }
+QColor windowColor() { return QApplication::palette().color(QPalette::Base); }
+
+void setFieldColor(QWidget* field, const QColor& background) {
+    QPalette pal = field->palette();
+    if (background == windowColor()) {
+        pal = QApplication::palette(field);
+    } else {
+        // Black on lime and yellow, white on red: readable under any desktop theme.
+        const QColor ink = background.lightness() > 110 ? QColor(Qt::black) : QColor(Qt::white);
+        pal.setColor(QPalette::Base, background);
+        pal.setColor(QPalette::Window, background);
+        pal.setColor(QPalette::Text, ink);
+        pal.setColor(QPalette::WindowText, ink);
+    }
+    field->setPalette(pal);
+    field->setAutoFillBackground(true);
+}
+
+QColor fieldColor(const QWidget* field) { return field->palette().color(QPalette::Base); }
+
+QObject* optional(const Shell& sh, const QString& name) {
+    return sh.controls.has(name) ? sh.controls.object(name) : nullptr;
+}
+
+bool ticked(const Shell& sh, const QString& name) {
+    QObject* o = optional(sh, name);
+    if (auto* c = qobject_cast<ctl::TriCheck*>(o))
+        return c->isTicked();
+    if (auto* b = qobject_cast<QAbstractButton*>(o))
+        return b->isChecked();
+    if (auto* s = qobject_cast<QAbstractSlider*>(o))
+        return s->value() != 0;
+    return false;
+}
+
+int itemIndex(const Shell& sh, const QString& name, int fallback) {
+    QObject* o = optional(sh, name);
+    if (!o)
+        return fallback;
+    if (auto* c = qobject_cast<ctl::ComboList*>(o))
+        return c->itemIndex();
+    if (auto* rg = qobject_cast<ctl::RadioGroup*>(o))
+        return rg->itemIndex();
+    if (auto* g = qobject_cast<QButtonGroup*>(o))
+        return g->checkedId();
+    const QVariant prop = o->property("itemIndex");
+    if (prop.isValid())
+        return prop.toInt();
+    // A radio group: the position of its checked button.
+    const QList<QRadioButton*> buttons = o->findChildren<QRadioButton*>();
+    for (int i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->isChecked())
+            return i;
+    return buttons.isEmpty() ? fallback : -1;
+}
+
+int spinValue(const Shell& sh, const QString& name, int fallback) {
+    QObject* o = optional(sh, name);
+    if (auto* s = qobject_cast<ctl::SpinEdit*>(o))
+        return s->value();
+    if (auto* s = qobject_cast<QSpinBox*>(o))
+        return s->value();
+    return fallback;
+}
+
+void setText(QObject* control, const QString& text) {
+    if (auto* m = qobject_cast<ctl::Memo*>(control))
+        m->setText(text);
+    else if (auto* e = qobject_cast<QLineEdit*>(control))
+        e->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(control))
+        l->setText(text);
+    else if (control)
+        control->setProperty("text", text);
+}
+
+QString textOf(const QObject* control) {
+    if (auto* m = qobject_cast<const ctl::Memo*>(control))
+        return m->text();
+    if (auto* e = qobject_cast<const QLineEdit*>(control))
+        return e->text();
+    if (auto* l = qobject_cast<const QLabel*>(control))
+        return l->text();
+    return control ? control->property("text").toString() : QString();
+}
+
+void setOptionalText(const Shell& sh, const QString& name, const QString& text) {
+    if (QObject* o = optional(sh, name))
+        setText(o, text);
+}
+
+} // namespace live::ui
