@@ -218,6 +218,7 @@ void ActualValues::buildActualPage(QWidget* page) {
 
     auto* load = new ctl::AngularGauge;
     load->setObjectName(QStringLiteral("iAgI_Load"));
+    load->setMinimumSize(180, 150);
     load->setUnit(QStringLiteral("%"));
     load->setPositionMax(120);
     load->setMajorTickCount(13);
@@ -243,6 +244,7 @@ void ActualValues::buildActualPage(QWidget* page) {
 
     auto* thermal = new ctl::AngularGauge;
     thermal->setObjectName(QStringLiteral("iagThermalCap"));
+    thermal->setMinimumSize(180, 150);
     thermal->setUnit(QStringLiteral("%"));
     thermal->setPositionMax(100);
     thermal->setMajorTickCount(11);
@@ -262,6 +264,7 @@ void ActualValues::buildActualPage(QWidget* page) {
 
     auto* volts = new ctl::AngularGauge;
     volts->setObjectName(QStringLiteral("iAgPhaseVolt"));
+    volts->setMinimumSize(180, 150);
     volts->setUnit(QStringLiteral("V"));
     volts->setPositionMax(300);
     volts->setMajorTickCount(11);
