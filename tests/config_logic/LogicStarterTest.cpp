@@ -674,3 +674,11 @@ TEST_F(LogicStarterFlowTest, ReadsFillThePagesAndChainTheRelays) {
     EXPECT_EQ(caption("GroupBox43"), QStringLiteral(" Starter Configuration - From Relay"));
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
+
+TEST_F(LogicStarterTest, PagesFitALaptopScreenWide) {
+    // Tall pages scroll; a page wider than the window would hide its right-hand column.
+    for (const char* page : {"tsLogic", "tsStarters"}) {
+        QWidget* content = form->shell().page(QString::fromLatin1(page));
+        EXPECT_LE(content->sizeHint().width(), 1340) << page;
+    }
+}
