@@ -735,7 +735,6 @@ TEST_F(IntCommsTest, DeviceNameKeyFilter) {
     e->clear();
     QTest::keyClicks(e, QStringLiteral("1plc-1.a"));
     EXPECT_EQ(e->text(), QStringLiteral("plc-1.a"));
-    QTest::keyClicks(ec().findChild<QLineEdit*>(QStringLiteral("edExtCommsPROFINET_DeviceName")),
-                     QStringLiteral("-Ab9"));
+    QTest::keyClicks(edit("edExtCommsPROFINET_DeviceName"), QStringLiteral("-Ab9"));
     EXPECT_EQ(edit("edExtCommsPROFINET_DeviceName")->text(), QStringLiteral("b9"));
 }
