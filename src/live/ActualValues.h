@@ -81,7 +81,7 @@ namespace rules {
 double insulationResistance(int raw);
 // "Infinite " from 80 up, else the rounded value.
 QString insulationText(double resistance);
-// Seconds to trip; empty optional (returned as -1) below or at 100 %.
+// Seconds to trip; -1 at or below 100 % (the motor never trips).
 long long timeToTrip(int imaxPercent, int thermalCurve, int thermalCapacity);
 // Amperes.
 double trueCurrent(int imaxPercent, int rating, double ctRatio, int fullLoadPercent);
