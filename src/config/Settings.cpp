@@ -79,15 +79,17 @@ Settings::Settings(TForm1& f) : QObject(&f), form(f), s(f.shell()) {
 void Settings::buildPage() {
     ctl::Controls& c = s.controls;
     auto* outer = c.group(kGroup);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(12);
-    static_cast<QBoxLayout*>(outer->layout())->addLayout(grid);
+    // Three columns of groups, each packed to the top.
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(12);
+    static_cast<QBoxLayout*>(outer->layout())->addLayout(columns);
 
     // One box per group caption; "" is a frame without a caption.
     QHash<QString, QGridLayout*> boxes;
     QHash<QString, QGroupBox*> groupBoxes;
     for (int col = 0; col < 3; ++col) {
-        int row = 0;
+        auto* column = new QVBoxLayout;
+        columns->addLayout(column, 1);
         for (const char* caption : kGroupColumns[col]) {
             if (!caption)
                 break;
@@ -96,9 +98,9 @@ void Settings::buildPage() {
             lay->setColumnStretch(1, 1);
             boxes.insert(QString::fromLatin1(caption), lay);
             groupBoxes.insert(QString::fromLatin1(caption), box);
-            grid->addWidget(box, row++, col);
+            column->addWidget(box);
         }
-        grid->setRowStretch(row, 1);
+        column->addStretch(1);
     }
     // The starter page names these two.
     groupBoxes.value(kHighSpeedCaption)->setObjectName(QStringLiteral("gbHighSpeed"));
@@ -151,7 +153,7 @@ void Settings::buildPage() {
             auto* rg = new ctl::RadioGroup(QString::fromLatin1(d.group));
             rg->setObjectName(name);
             rg->setItems(d.items);
-            rg->setItemIndexQuiet(-1);
+            rg->setItemIndexQuiet(0); // both bits clear, as with no choice
             c.add(rg);
             // Radio groups sit beside the block they configure.
             QGridLayout* host = boxes.value(name == QLatin1String("rgUC_PF_Select") ? QStringLiteral(" Minimum Load ")
@@ -199,7 +201,7 @@ void Settings::buildPage() {
         }
         fl->addWidget(box, b.bit, b.byte - 1);
     }
-    grid->addWidget(features, grid->rowCount(), 0, 1, 3);
+    static_cast<QBoxLayout*>(outer->layout())->addWidget(features);
 
     auto* buttons = new QHBoxLayout;
     for (const char* name : {"bReadSetFromRelay", "bTxSettings"}) {
