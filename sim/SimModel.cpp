@@ -342,7 +342,7 @@ QList<int> MotorModel::statusBytes(int protocol, const QByteArray& module) {
                 d[k] = number(commsByteName(module.constData(), 54 + k));
         } else {
             const QByteArray name =
-                m_store->value(commsNameField(module.constData())).leftJustified(24, '\0');
+                m_store->value(commsNameField(module.constData())).leftJustified(25, '\0'); // part 6 reads one past 24
             const int from = (part - 2) * 6;
             for (int k = 0; k < (part == 6 ? 1 : 6); ++k)
                 d[k] = quint8(name[from + k]);

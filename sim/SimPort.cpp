@@ -52,22 +52,18 @@ bool SimPort::write(const QByteArray& bytes) {
 }
 
 void SimPort::clearBuffers() {
-    // The PC can only throw away what has already come down the line: a relay
-    // still sending goes on with the rest of its reply.
-    const qint64 now = m_clock.elapsed();
-    if (m_out.isEmpty() || now < m_readyAtMs)
-        return;
-    if (!m_relay->options().paced) {
-        m_out.clear();
-        m_credit = 0;
+    // What has already come down the line is handed on, as a real port does
+    // with bytes it has read; a relay still sending goes on with the rest of
+    // its reply, which the PC cannot take back.
+    if (m_relay->options().paced) {
+        pump();
         return;
     }
-    double credit = m_credit + double(now - qMax(m_lastPumpMs, m_readyAtMs)) * kCharsPerMs;
-    credit = qMin(credit, 100 * kCharsPerMs);
-    const qsizetype n = qMin(m_out.size(), qsizetype(credit));
-    m_out.remove(0, n);
-    m_credit = credit - double(n);
-    m_lastPumpMs = now;
+    // Unpaced, a reply arrives whole the moment it is due.
+    if (!m_out.isEmpty() && m_clock.elapsed() >= m_readyAtMs) {
+        m_out.clear();
+        m_credit = 0;
+    }
 }
 
 qsizetype SimPort::pendingBytes() const {

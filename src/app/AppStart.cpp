@@ -2,6 +2,7 @@
 
 #include "app/FrontPage.h"
 #include "app/MainWindow.h"
+#include "access/PasswordStore.h"
 #include "link/CommSetup.h"
 #include "link/Port.h"
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTextStream>
 #include <QTimer>
 
 namespace app {
@@ -28,13 +30,18 @@ StartOptions parseCommandLine(const QStringList& arguments) {
                                      QStringLiteral("Folder of VQ.dat, AUDIT_SET.dat and AuditDetails.dat."),
                                      QStringLiteral("DIR"));
     const QCommandLineOption noSplash(QStringLiteral("no-splash"), QStringLiteral("Skips the start-up picture."));
-    parser.addOptions({port, connect, dataDir, noSplash});
+    const QCommandLineOption setAccess(
+        QStringLiteral("set-access"),
+        QStringLiteral("Stores the factory, service or calibration access value read from standard input, then exits."),
+        QStringLiteral("NAME"));
+    parser.addOptions({port, connect, dataDir, noSplash, setAccess});
     parser.process(arguments);
     StartOptions o;
     o.port = parser.value(port);
     o.connect = parser.isSet(connect);
     o.dataDir = parser.value(dataDir);
     o.splash = !parser.isSet(noSplash);
+    o.setAccess = parser.value(setAccess);
     return o;
 }
 
@@ -52,11 +59,34 @@ QString chooseDataDir(const QString& explicitDir, const QString& exeDir) {
     return user;
 }
 
+namespace {
+void nameApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("Vorquel Frontend"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VQ_VERSION));
+    QCoreApplication::setOrganizationName(QStringLiteral("Vorquel"));
+}
+
+bool wantsSetAccess(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (qstrncmp(argv[i], "--set-access", 12) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
 int run(int argc, char** argv) {
+    // Provisioning an access value needs no window (and may run where there is
+    // no display).
+    if (wantsSetAccess(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        nameApplication();
+        const StartOptions options = parseCommandLine(QCoreApplication::arguments());
+        QTextStream in(stdin), out(stdout);
+        return passwords::runSetAccess(chooseDataDir(options.dataDir, QCoreApplication::applicationDirPath()),
+                                       options.setAccess, in, out);
+    }
     QApplication a(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vorquel Frontend"));
-    QApplication::setApplicationVersion(QStringLiteral(VQ_VERSION));
-    QApplication::setOrganizationName(QStringLiteral("Vorquel"));
+    nameApplication();
     const StartOptions options = parseCommandLine(QApplication::arguments());
 
     TForm1::Options formOptions;

@@ -10,6 +10,7 @@ struct StartOptions {
     bool connect = false;
     QString dataDir;  // --data-dir DIR
     bool splash = true;
+    QString setAccess; // --set-access NAME: store an access value read from standard input
 };
 
 // Parses the command line (after QApplication exists). Exits for --help and

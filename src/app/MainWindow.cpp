@@ -543,15 +543,13 @@ void TForm1::tmrSystemTimer() {
 
     // 4. Firmware-revision adjustments.
     const QString rev = sh.revision();
-    switch (rlink::gateThreeWay(rev, QStringLiteral("Rev 5a"))) {
-    case rlink::Gate::Later:
-        PageControl1->setTabVisible(PageControl1->indexOf(sh.controls.widget(QStringLiteral("tsExtCommsTab"))), true);
-        break;
-    case rlink::Gate::Older:
-        PageControl1->setTabVisible(PageControl1->indexOf(sh.controls.widget(QStringLiteral("tsExtCommsTab"))), false);
-        break;
-    case rlink::Gate::Unchanged:
-        break;
+    const rlink::Gate extComms = rlink::gateThreeWay(rev, QStringLiteral("Rev 5a"));
+    if (extComms != rlink::Gate::Unchanged) {
+        // Only touch the tab when it changes: showing a tab lays the page control out anew.
+        const int tab = PageControl1->indexOf(sh.controls.widget(QStringLiteral("tsExtCommsTab")));
+        const bool show = extComms == rlink::Gate::Later;
+        if (PageControl1->isTabVisible(tab) != show)
+            PageControl1->setTabVisible(tab, show);
     }
     for (const auto& adjust : revisionAdjusters)
         adjust();

@@ -101,7 +101,9 @@ void Led::paintEvent(QPaintEvent*) {
     p.drawEllipse(r);
     if (!m_text.isEmpty()) {
         // Pick a text colour that stays readable on the fill.
-        p.setPen(fill.lightness() > 128 ? Qt::black : Qt::white);
+        // Perceived brightness, so text on lime and yellow is black, on red white.
+        const double luma = 0.299 * fill.redF() + 0.587 * fill.greenF() + 0.114 * fill.blueF();
+        p.setPen(luma > 0.5 ? Qt::black : Qt::white);
         p.drawText(r, Qt::AlignCenter, m_text);
     }
 }
@@ -149,8 +151,10 @@ int LinkStatusBar::marksFor(int linkActivity) {
 }
 
 void LinkStatusBar::setLinkActivity(int value) {
+    const bool redraw = marksFor(value) != marksFor(m_activity->value);
     m_activity->value = value;
-    m_activity->update();
+    if (redraw)
+        m_activity->update();
 }
 
 int LinkStatusBar::linkActivity() const { return m_activity->value; }

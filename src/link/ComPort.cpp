@@ -13,8 +13,13 @@ ComPort::ComPort(QObject* parent)
 ComPort::~ComPort() { close(); }
 
 std::unique_ptr<Port> ComPort::defaultPort(const QString& name) {
-    if (name == kSimPortName)
-        return std::make_unique<sim::SimPort>();
+    if (name == kSimPortName) {
+        // Paced like a real relay on the line, so what a technician practises
+        // on behaves as on site.
+        sim::SimOptions options;
+        options.paced = true;
+        return std::make_unique<sim::SimPort>(options);
+    }
     return std::make_unique<SerialPort>(name);
 }
 

@@ -50,8 +50,13 @@ bool SerialPort::write(const QByteArray& bytes) {
 }
 
 void SerialPort::clearBuffers() {
-    if (m_port.isOpen())
-        m_port.clear(QSerialPort::AllDirections);
+    if (!m_port.isOpen())
+        return;
+    // Records that have already arrived are handed on rather than thrown away
+    // half-read: the splitter sorts out anything stale.
+    if (m_port.bytesAvailable() > 0)
+        emit bytesReceived(m_port.readAll());
+    m_port.clear(QSerialPort::AllDirections);
 }
 
 void SerialPort::onError(QSerialPort::SerialPortError error) {
