@@ -218,7 +218,12 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
     m_form2->FormCreate();
 }
 
-TForm1::~TForm1() { m_comPort.close(); }
+TForm1::~TForm1() {
+    // Hide first: a window torn down while showing would move the focus and
+    // run editors' exit and change rules against half-destroyed state.
+    hide();
+    m_comPort.close();
+}
 
 QAction* TForm1::addAction(const char* name, const QString& caption) {
     auto* a = new QAction(caption, this);

@@ -1,6 +1,7 @@
 // Editors -> frame -> simulated relay -> record -> editors, at each firmware
 // generation that has the block.
 #include "CommsFixture.h"
+#include "support/SimLink.h"
 
 #include "config/Fieldbus.h"
 #include "sim/SimPort.h"
@@ -13,11 +14,7 @@ protected:
     void start(const char* rev) {
         options.revision = QString::fromLatin1(rev);
         makeForm(true);
-        form->ComPort1().setFactory([this](const QString&) {
-            auto p = std::make_unique<sim::SimPort>(options);
-            simPort = p.get();
-            return p;
-        });
+        link.attach(*form);
         form->Connect1Click();
         ASSERT_TRUE(form->ComPort1().connected());
         for (int i = 0; i < 40 && !dialogs.texts().contains(QStringLiteral("All settings uploaded")); ++i)
@@ -31,13 +28,7 @@ protected:
         ASSERT_EQ(form->shell().revision(), QStringLiteral("Rev ") + rev);
         dialogs.shown.clear();
     }
-    void step() {
-        form->tmrSystemTimer();
-        if (form->Timer5.isActive())
-            form->scheduler().Timer5Timer();
-        form->scheduler().tmrCommsTimer();
-        simPort->pump();
-    }
+    void step() { link.step(*form); }
     void runWhile(const std::function<bool()>& busy) {
         for (int i = 0; i < 60 && busy(); ++i)
             step();
@@ -58,8 +49,8 @@ protected:
         return out;
     }
 
-    sim::SimOptions options;
-    sim::SimPort* simPort = nullptr;
+    SimLink link;
+    sim::SimOptions& options = link.options;
 };
 
 TEST_F(CommsSimTest, NetworkBlockRoundTrip) {

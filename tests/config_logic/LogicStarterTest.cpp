@@ -1,6 +1,7 @@
 // Control logic, starter configuration and output relay blocks: their code
 // tables, frames, decoders, writers and whole flows on the simulated relay.
 #include "config/LogicBlock.h"
+#include "support/SimLink.h"
 #include "config/RelaysBlock.h"
 #include "config/StarterBlock.h"
 #include "controls/SpinEdit.h"
@@ -568,19 +569,9 @@ protected:
         useSim();
     }
     void useSim() {
-        form->ComPort1().setFactory([this](const QString&) {
-            auto p = std::make_unique<sim::SimPort>(options);
-            simPort = p.get();
-            return p;
-        });
+        link.attach(*form);
     }
-    void step() {
-        form->tmrSystemTimer();
-        if (form->Timer5.isActive())
-            form->scheduler().Timer5Timer();
-        form->scheduler().tmrCommsTimer();
-        simPort->pump();
-    }
+    void step() { link.step(*form); }
     void connectAndUpload() {
         form->Connect1Click();
         ASSERT_TRUE(form->ComPort1().connected());
@@ -596,8 +587,8 @@ protected:
         }
     }
 
-    sim::SimOptions options;
-    sim::SimPort* simPort = nullptr;
+    SimLink link;
+    sim::SimOptions& options = link.options;
 };
 
 TEST_F(LogicStarterFlowTest, LogicWriteThenRelaysWriteOrFailure) {
@@ -624,12 +615,12 @@ TEST_F(LogicStarterFlowTest, LogicWriteThenRelaysWriteOrFailure) {
         if (drop) {
             EXPECT_EQ(progress().text(), QStringLiteral("Transmitting logic failed"));
             EXPECT_EQ(progress().position(), 200);
-            EXPECT_NE(simPort->relay().record("W").mid(61, 3), "170");
+            EXPECT_NE(link.port->relay().record("W").mid(61, 3), "170");
         } else {
             EXPECT_TRUE(texts.contains(QStringLiteral("Transmitting relays")));
             EXPECT_EQ(progress().text(), QStringLiteral("Transmitting relays complete"));
-            EXPECT_EQ(simPort->relay().record("W"), st().frameLogic.mid(1, 161));
-            EXPECT_EQ(simPort->relay().record("O").mid(10, 3), "099");
+            EXPECT_EQ(link.port->relay().record("W"), st().frameLogic.mid(1, 161));
+            EXPECT_EQ(link.port->relay().record("O").mid(10, 3), "099");
         }
         EXPECT_TRUE(dialogs.shown.isEmpty());
     }
@@ -646,15 +637,15 @@ TEST_F(LogicStarterFlowTest, StarterWriteWithItsCoilsAndAccessDenied) {
     runUntilClosed();
     EXPECT_EQ(progress().text(), QStringLiteral("Transmitting relays complete"));
     EXPECT_FALSE(progress().isShowing());
-    EXPECT_EQ(simPort->relay().record("Q").mid(72, 5), "00077");
-    EXPECT_EQ(simPort->relay().record("O").mid(4, 3), "181");
+    EXPECT_EQ(link.port->relay().record("Q").mid(72, 5), "00077");
+    EXPECT_EQ(link.port->relay().record("O").mid(4, 3), "181");
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Access denied !")});
 }
 
 TEST_F(LogicStarterFlowTest, ReadsFillThePagesAndChainTheRelays) {
     connectAndUpload();
     setStarterType(0);
-    simPort->relay().handleFrame("*O036181004099000000000157#");
+    link.port->relay().handleFrame("*O036181004099000000000157#");
     edit("ebLF1_Table")->setText("5");
     logic().bRxControlLogicClick();
     runUntilClosed();

@@ -1,6 +1,7 @@
 // Editors -> frames -> simulated relay -> records -> editors, for each firmware
 // generation.
 #include "ExtModFixture.h"
+#include "support/SimLink.h"
 
 #include "sim/SimPort.h"
 #include "sim/SimRelay.h"
@@ -36,19 +37,9 @@ protected:
     void useSim(const char* rev) {
         options.revision = QString::fromLatin1(rev);
         makeForm(true);
-        form->ComPort1().setFactory([this](const QString&) {
-            auto p = std::make_unique<sim::SimPort>(options);
-            simPort = p.get();
-            return p;
-        });
+        link.attach(*form);
     }
-    void step() {
-        form->tmrSystemTimer();
-        if (form->Timer5.isActive())
-            form->scheduler().Timer5Timer();
-        form->scheduler().tmrCommsTimer();
-        simPort->pump();
-    }
+    void step() { link.step(*form); }
     // Connects and waits until the relay's revision and modules blocks have
     // arrived; the rest of the connect upload is not this page's business.
     void connectAndUpload(const QString& rev) {
@@ -116,8 +107,8 @@ protected:
         }
     }
 
-    sim::SimOptions options;
-    sim::SimPort* simPort = nullptr;
+    SimLink link;
+    sim::SimOptions& options = link.options;
 };
 
 TEST_F(ExtModSimTest, WriteAndReadBackAtEachRevision) {
@@ -150,9 +141,9 @@ TEST_F(ExtModSimTest, WriteAndReadBackAtEachRevision) {
         EXPECT_EQ(progress().text(), QString::fromLatin1(c.written));
         progress().finishClose();
         // The relay keeps exactly the written fields.
-        EXPECT_EQ(simPort->relay().record("D"), frameD.mid(1, 124));
+        EXPECT_EQ(link.port->relay().record("D"), frameD.mid(1, 124));
         if (c.withG) {
-            EXPECT_EQ(simPort->relay().record("G"), "G" + frameG.mid(2, 48));
+            EXPECT_EQ(link.port->relay().record("G"), "G" + frameG.mid(2, 48));
         }
 
         scramble();

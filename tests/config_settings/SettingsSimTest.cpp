@@ -1,5 +1,6 @@
 // The settings block against the in-process simulated relay, stepped tick by tick.
 #include "SettingsSupport.h"
+#include "support/SimLink.h"
 
 #include "sim/SimPort.h"
 #include "sim/SimRelay.h"
@@ -13,19 +14,9 @@ protected:
         useSim();
     }
     void useSim() {
-        form->ComPort1().setFactory([this](const QString&) {
-            auto p = std::make_unique<sim::SimPort>(options);
-            simPort = p.get();
-            return p;
-        });
+        link.attach(*form);
     }
-    void step() {
-        form->tmrSystemTimer();
-        if (form->Timer5.isActive())
-            form->scheduler().Timer5Timer();
-        form->scheduler().tmrCommsTimer();
-        simPort->pump();
-    }
+    void step() { link.step(*form); }
     void connectAndUpload() {
         form->Connect1Click();
         ASSERT_TRUE(form->ComPort1().connected());
@@ -41,8 +32,8 @@ protected:
     }
     config::Settings& settings() { return *form->findChild<config::Settings*>(); }
 
-    sim::SimOptions options;
-    sim::SimPort* simPort = nullptr;
+    SimLink link;
+    sim::SimOptions& options = link.options;
 };
 
 TEST_F(SettingsSimTest, WrittenSettingsComeBackUnchanged) {
@@ -58,8 +49,8 @@ TEST_F(SettingsSimTest, WrittenSettingsComeBackUnchanged) {
     EXPECT_TRUE(st().EchoConfirmed);
     EXPECT_TRUE(dialogs.shown.isEmpty());
     // The relay holds the frame's fields (the thermal capacity as the level to set).
-    EXPECT_EQ(simPort->relay().record("S").mid(4, 15), st().frameSettings.mid(5, 15));
-    EXPECT_EQ(simPort->relay().record("S").mid(1, 3), QByteArray("030"));
+    EXPECT_EQ(link.port->relay().record("S").mid(4, 15), st().frameSettings.mid(5, 15));
+    EXPECT_EQ(link.port->relay().record("S").mid(1, 3), QByteArray("030"));
     progress().finishClose();
 
     // Disturb the page, then read the block back.
@@ -87,7 +78,7 @@ TEST_F(SettingsSimTest, RelayThatDropsWritesFailsAfterThePatienceLimit) {
     useSim();
     connectAndUpload();
     setKnownState(controls());
-    const QByteArray before = simPort->relay().record("S");
+    const QByteArray before = link.port->relay().record("S");
     settings().bTxSettingsClick();
     int ticks = 0;
     for (; ticks < 15 && st().txSettingsJob; ++ticks)
@@ -96,7 +87,7 @@ TEST_F(SettingsSimTest, RelayThatDropsWritesFailsAfterThePatienceLimit) {
     EXPECT_EQ(progress().text(), QStringLiteral("Transmitting settings failed"));
     EXPECT_TRUE(progress().okEnabled());
     EXPECT_FALSE(st().EchoConfirmed);
-    EXPECT_EQ(simPort->relay().record("S").mid(4), before.mid(4));
+    EXPECT_EQ(link.port->relay().record("S").mid(4), before.mid(4));
 }
 
 TEST_F(SettingsSimTest, StarterMotorInServiceRefusesTheWrite) {
@@ -104,11 +95,11 @@ TEST_F(SettingsSimTest, StarterMotorInServiceRefusesTheWrite) {
     setKnownState(controls());
     controls().combo(QStringLiteral("cbStarterType"))->setCurrentIndex(9);
     st().MotorInService = true;
-    const QByteArray before = simPort->relay().record("S");
+    const QByteArray before = link.port->relay().record("S");
     settings().bTxSettingsClick();
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Setting changes prohibited\r\nwhile motor is running !")});
     for (int i = 0; i < 3; ++i)
         step();
     EXPECT_FALSE(st().txSettingsJob);
-    EXPECT_EQ(simPort->relay().record("S").mid(4), before.mid(4));
+    EXPECT_EQ(link.port->relay().record("S").mid(4), before.mid(4));
 }

@@ -1,5 +1,6 @@
 // Whole flows against the in-process simulated relay, stepped tick by tick.
 #include "link/Protocol.h"
+#include "support/SimLink.h"
 #include "sim/SimPort.h"
 #include "support/Fixture.h"
 
@@ -7,20 +8,10 @@ class SimFlowTest : public FormFixture {
 protected:
     void SetUp() override {
         FormFixture::SetUp();
-        form->ComPort1().setFactory([this](const QString&) {
-            auto p = std::make_unique<sim::SimPort>(options);
-            simPort = p.get();
-            return p;
-        });
+        link.attach(*form);
     }
     // One round of the timers: system, burst when due, poll; then the relay answers.
-    void step() {
-        form->tmrSystemTimer();
-        if (form->Timer5.isActive())
-            form->scheduler().Timer5Timer();
-        form->scheduler().tmrCommsTimer();
-        simPort->pump();
-    }
+    void step() { link.step(*form); }
     void connectAndUpload() {
         form->Connect1Click();
         ASSERT_TRUE(form->ComPort1().connected());
@@ -28,8 +19,8 @@ protected:
             step();
     }
 
-    sim::SimOptions options;
-    sim::SimPort* simPort = nullptr;
+    SimLink link;
+    sim::SimOptions& options = link.options;
 };
 
 TEST_F(SimFlowTest, ConnectUploadsEveryBlockAtEachRevision) {
@@ -71,7 +62,7 @@ TEST_F(SimFlowTest, VerifiedWriteConfirmsOrFailsByPatience) {
         SetUp();
         connectAndUpload();
         // A logic frame carries the record's fields after its head; change one.
-        QByteArray fields = simPort->relay().record("W").mid(1);
+        QByteArray fields = link.port->relay().record("W").mid(1);
         fields[0] = fields[0] == '0' ? '1' : '0';
         st().frameLogic = "*W" + fields + "#";
         st().ExpectedEcho = rlink::frameSum(st().frameLogic, 2);
@@ -83,7 +74,7 @@ TEST_F(SimFlowTest, VerifiedWriteConfirmsOrFailsByPatience) {
         EXPECT_FALSE(st().txLogicJob);
         EXPECT_EQ(progress().text(), drop ? QStringLiteral("Transmitting logic failed")
                                           : QStringLiteral("Transmitting logic complete"));
-        EXPECT_EQ(simPort->relay().record("W").mid(1) == fields, !drop);
+        EXPECT_EQ(link.port->relay().record("W").mid(1) == fields, !drop);
     }
 }
 

@@ -1,5 +1,6 @@
 // The Actual page against the in-process simulated relay, stepped tick by tick.
 #include "ActualSupport.h"
+#include "support/SimLink.h"
 
 #include "sim/SimPort.h"
 
@@ -7,21 +8,11 @@ class ActualSimFlowTest : public ActualFixture {
 protected:
     void SetUp() override {
         ActualFixture::SetUp();
-        form->ComPort1().setFactory([this](const QString&) {
-            auto p = std::make_unique<sim::SimPort>(options);
-            simPort = p.get();
-            return p;
-        });
+        link.attach(*form);
     }
-    void step() {
-        form->tmrSystemTimer();
-        if (form->Timer5.isActive())
-            form->scheduler().Timer5Timer();
-        form->scheduler().tmrCommsTimer();
-        simPort->pump();
-    }
-    sim::SimOptions options;
-    sim::SimPort* simPort = nullptr;
+    void step() { link.step(*form); }
+    SimLink link;
+    sim::SimOptions& options = link.options;
 };
 
 TEST_F(ActualSimFlowTest, LiveValuesAppearOnThePageAfterConnecting) {

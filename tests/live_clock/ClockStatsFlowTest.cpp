@@ -1,5 +1,6 @@
 // The clock and the statistics against the in-process simulated relay.
 #include "controls/SpinEdit.h"
+#include "support/SimLink.h"
 #include "live/Clock.h"
 #include "live/Statistics.h"
 #include "sim/SimPort.h"
@@ -14,20 +15,10 @@ class ClockStatsFlowTest : public FormFixture {
 protected:
     void SetUp() override {
         FormFixture::SetUp();
-        form->ComPort1().setFactory([this](const QString&) {
-            auto p = std::make_unique<sim::SimPort>(options);
-            simPort = p.get();
-            return p;
-        });
+        link.attach(*form);
         form->shell().askUserPassword = [] { return int(ctl::Ok); };
     }
-    void step() {
-        form->tmrSystemTimer();
-        if (form->Timer5.isActive())
-            form->scheduler().Timer5Timer();
-        form->scheduler().tmrCommsTimer();
-        simPort->pump();
-    }
+    void step() { link.step(*form); }
     void connectAndUpload() {
         form->Connect1Click();
         ASSERT_TRUE(form->ComPort1().connected());
@@ -40,8 +31,8 @@ protected:
     }
     ctl::SpinEdit* spin(const char* n) { return controls().spin(QString::fromLatin1(n)); }
 
-    sim::SimOptions options;
-    sim::SimPort* simPort = nullptr;
+    SimLink link;
+    sim::SimOptions& options = link.options;
 };
 
 TEST_F(ClockStatsFlowTest, SetTheRelayClockThenItsRecordShowsTheNewTime) {
@@ -87,7 +78,7 @@ TEST_F(ClockStatsFlowTest, StatisticsWriteIsConfirmed) {
     EXPECT_FALSE(st().statisticsWriteActive);
     EXPECT_EQ(controls().edit(QStringLiteral("ebStartUpCntr"))->text(), QStringLiteral("500"));
     EXPECT_EQ(controls().edit(QStringLiteral("ebTripCntr"))->text(), QStringLiteral("0"));
-    EXPECT_EQ(simPort->relay().record("T").mid(1, 10), QByteArray("0050000000"));
+    EXPECT_EQ(link.port->relay().record("T").mid(1, 10), QByteArray("0050000000"));
 }
 
 } // namespace
