@@ -15,6 +15,7 @@
 #include "link/PacketSplitter.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -88,6 +89,11 @@ void applyJobs(rlink::LinkState& st, std::uint8_t flags) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     (void)argc;
+    // Decoders note every odd record; millions of them would bury the findings.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+        if (type == QtFatalMsg)
+            fprintf(stderr, "%s\n", qPrintable(msg));
+    });
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt keeps references to argc and argv; hand it only the program name so it

@@ -36,7 +36,6 @@ void installActual(TForm1& form) {
     d.setDecoder("a", [a](const rlink::RecordReader& r) { a->decodeStatus(r); });
     d.setDecoder("I", [a](const rlink::RecordReader& r) { a->decodeIdentity(r); });
     form.scheduler().pageIdleWork.insert(QStringLiteral("tsActual"), [a] { a->tsActualIdle(); });
-    form.revisionAdjusters.push_back([a] { a->analogueOutputReadings(); });
 }
 
 } // namespace live

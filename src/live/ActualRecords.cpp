@@ -525,28 +525,4 @@ void ActualValues::tsActualIdle() {
     sh.controls.widget(QStringLiteral("pExpRelays"))->setVisible(module);
 }
 
-void ActualValues::analogueOutputReadings() {
-    for (int n = 1; n <= 2; ++n) {
-        auto* reading = sh.controls.memo(QStringLiteral("mmCh%1Out").arg(n));
-        const QString ch = QString::number(n);
-        // Each channel follows its own select box (or the module box).
-        if (ui::itemIndex(sh, QStringLiteral("CB_An%1_Source").arg(ch), -1) < 0 || sh.st.connectUploadActive ||
-            (!ui::ticked(sh, QStringLiteral("cbAnaOut%1_sel").arg(ch)) && !ui::ticked(sh, QStringLiteral("cbAnalogueMod")))) {
-            reading->setText(QStringLiteral("0"));
-            continue;
-        }
-        const int type = ui::itemIndex(sh, QStringLiteral("CB_An%1_Type").arg(ch), 0);
-        const double top = type == 0 || type == 1 ? 200 : 250;
-        const double bottom = type == 0 ? 40 : 0;
-        const int hi = ui::spinValue(sh, QStringLiteral("SE_An%1_HighVal").arg(ch), 0);
-        const int lo = ui::spinValue(sh, QStringLiteral("SE_An%1_LowVal").arg(ch), 0);
-        const double slope = hi == lo ? 0.0 : (top - bottom) / double(hi - lo);
-        const double offset = bottom - slope * lo;
-        const QString levelText = sh.controls.memo(QStringLiteral("mbAnaOut%1_Lev").arg(ch))->line(0);
-        const int level = levelText.trimmed().toInt();
-        const double value = slope == 0.0 ? 0.0 : (level - offset) / slope;
-        reading->setText(type > 1 ? levelText : n2s(roundHalfEvenInt(value)));
-    }
-}
-
 } // namespace live

@@ -106,8 +106,6 @@ public:
     void decodeIdentity(const rlink::RecordReader& r);
     // Idle work of the poll scheduler while the Actual page is shown.
     void tsActualIdle();
-    // Readings of the two analogue outputs, refreshed by the system timer.
-    void analogueOutputReadings();
 
     // Kept values other pages read.
     int thermalCapacity = 0;

@@ -57,8 +57,9 @@ TEST_F(ActualRecordTest, PlainFieldsAndTheirCopies) {
     EXPECT_EQ(get<ctl::AngularGauge>("iAgPhaseVolt")->position(), 233);
     // The calibration page's live copies, when that page has them.
     for (const auto& [copy, value] : {std::pair{"ebIR_Level", "91"}, {"ebActVb", "230"}, {"ebActEL", "12"}})
-        if (controls().has(QString::fromLatin1(copy)))
+        if (controls().has(QString::fromLatin1(copy))) {
             EXPECT_EQ(live::ui::textOf(controls().object(QString::fromLatin1(copy))), QString::fromLatin1(value));
+        }
     // One sample of the three phase currents.
     auto* plot = get<ctl::LivePlot>("iPlot2");
     ASSERT_EQ(plot->sampleCount(), 1);
@@ -146,8 +147,9 @@ TEST_F(ActualRecordTest, VoltageTableSetsTextScaleAndSections) {
         EXPECT_EQ(gauge->sectionEnd(0), c.end0);
         EXPECT_EQ(gauge->sectionEnd(1), c.end1);
         for (const char* slider : {"isSimVred", "isSimVwhite", "isSimVblue"})
-            if (controls().has(QString::fromLatin1(slider)))
+            if (controls().has(QString::fromLatin1(slider))) {
                 EXPECT_EQ(controls().object(QString::fromLatin1(slider))->property("maximum").toInt(), c.max);
+            }
     }
 }
 
@@ -236,8 +238,9 @@ TEST_F(ActualRecordTest, TemperatureSensors) {
         EXPECT_EQ(!controls().label(QStringLiteral("lbC1"))->isHidden(), c.degrees);
         EXPECT_EQ(!controls().label(QStringLiteral("lbOhm1"))->isHidden(), !c.degrees);
         const QString edit = QStringList{"ebPT100_1", "ebPT1000_1", "ebPTC_1", "ebNTC_1"}[c.type];
-        if (controls().has(edit))
+        if (controls().has(edit)) {
             EXPECT_EQ(live::ui::textOf(controls().object(edit)), QString::fromLatin1(c.shown));
+        }
     }
     // A sensor not selected is disabled and reads 0, whatever the relay says.
     setTicked(QStringLiteral("cbRTD2_Sel"), false);
@@ -271,8 +274,9 @@ TEST_F(ActualRecordTest, CurrentLoopsFollowTheirSelectBoxes) {
     EXPECT_EQ(text("mbAnaIn2_Lev"), QStringLiteral("130"));
     EXPECT_EQ(text("mbAnaOut1_Lev"), QStringLiteral("140"));
     EXPECT_TRUE(memo("mmCh1Out")->isEnabled());
-    if (controls().has(QStringLiteral("edCalValOut1")))
+    if (controls().has(QStringLiteral("edCalValOut1"))) {
         EXPECT_EQ(live::ui::textOf(controls().object(QStringLiteral("edCalValOut1"))), QStringLiteral("140"));
+    }
 }
 
 TEST_F(ActualRecordTest, ModelTrueCurrentTimeToTripAndPowers) {
