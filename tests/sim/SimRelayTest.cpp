@@ -1,6 +1,7 @@
 // The simulated relay against the front end's side of the protocol: every
 // request gets a record the dispatcher accepts, every verified write reads back
 // with matching sums, firmware revisions and misbehaviour change what it sends.
+#include <cctype>
 #include "sim/SimRelay.h"
 #include "SimTestSupport.h"
 #include "link/Protocol.h"
@@ -26,6 +27,20 @@ sim::SimOptions withRevision(const char* rev) {
 }
 
 // ---- every request gets its record -------------------------------------------
+
+namespace {
+// Readable test names: revision and request letters ("r5c_M", "r5a_ba").
+std::string caseName(const char* revision, const char* request) {
+    std::string name = std::string("r") + revision + "_";
+    for (const char* p = request; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p)))
+            name += *p;
+        else if (*p == '>' || *p == '-' || *p == '+')
+            name += "x";
+    return name;
+}
+
+} // namespace
 
 struct RequestCase {
     const char* request;
@@ -69,7 +84,9 @@ TEST_P(EveryRequest, AnswersWithRecordsTheDispatcherAccepts) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RequestTable, EveryRequest, ::testing::ValuesIn(kRequests));
+INSTANTIATE_TEST_SUITE_P(RequestTable, EveryRequest, ::testing::ValuesIn(kRequests), [](const auto& info) {
+    return caseName("", info.param.request) + "_" + std::to_string(info.index);
+});
 
 TEST(SimRelay, CommandsAndUnknownRequestsAnswerNothing) {
     sim::SimRelay relay;
@@ -346,7 +363,9 @@ TEST_P(Revision, OlderFirmwareLacksLaterBlocks) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RevisionTable, Revision, ::testing::ValuesIn(kRevisions));
+INSTANTIATE_TEST_SUITE_P(RevisionTable, Revision, ::testing::ValuesIn(kRevisions), [](const auto& info) {
+    return caseName(info.param.revision, info.param.request) + "_" + std::to_string(info.index);
+});
 
 TEST(SimRelay, IdentityAndActualValuesCarryTheRevision) {
     for (const char* rev : {"5c", "5a", "3e", "2e", "2d", "00"}) {
