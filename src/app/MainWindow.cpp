@@ -546,6 +546,10 @@ void TForm1::tmrSystemTimer() {
         }
     }
 
+    // 3. One step of the whole-configuration write, between its blocks.
+    if (st.massDownloadActive && !m_progress->isShowing() && massDownloadStep)
+        massDownloadStep();
+
     // 4. Firmware-revision adjustments.
     const QString rev = sh.revision();
     const rlink::Gate extComms = rlink::gateThreeWay(rev, QStringLiteral("Rev 5a"));

@@ -56,8 +56,9 @@ public:
     // Seams for later subsystems.
     std::function<void()> saveSettings;      // the settings-file save command
     std::function<void()> uploadSettings;    // the whole-configuration write
+    std::function<void()> massDownloadStep;               // system timer, step 3
     std::vector<std::function<void()>> revisionAdjusters; // system timer, step 4
-    std::vector<std::function<void()>> systemTimerSteps;  // steps 3, 5, 6
+    std::vector<std::function<void()>> systemTimerSteps;  // steps 5, 6
 
     QTimer tmrSystem, tmrComms, Timer3, Timer4, UpdateFailTmr, Timer5, TmrAudit, TmrAuditEvents;
 

@@ -411,8 +411,6 @@ void Dispatcher::completeUpload(const QByteArray& key) {
     if (!row || !(s.st.*row->job))
         return;
     s.st.*row->job = false;
-    if (keyIs(key, "j"))
-        s.st.auditReadComplete = true;
     if (const UploadFollow* f = findRow(kUploadFollow, key))
         if (gateStrict(s.revision(), QString::fromLatin1(f->gate)))
             s.st.*f->then = true;

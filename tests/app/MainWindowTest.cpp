@@ -189,6 +189,20 @@ TEST_F(MainWindowTest, ExtCommsPageFollowsTheRevision) {
     }
 }
 
+TEST_F(MainWindowTest, VoltageSelectorFollowsTheRevisionTwoWay) {
+    struct Case {
+        const char* rev;
+        bool longList;
+    };
+    for (const Case& c : {Case{"Rev 5c", true}, Case{"Rev 00", false}, Case{"Rev 5c", true}, Case{"Rev 3e", false},
+                          Case{"Rev 5d", true}}) {
+        form->shell().setRevision(QString::fromLatin1(c.rev));
+        form->tmrSystemTimer();
+        EXPECT_EQ(controls().combo(QStringLiteral("cbVSelector01"))->isHidden(), !c.longList) << c.rev;
+        EXPECT_EQ(controls().combo(QStringLiteral("cbVSelector"))->isHidden(), c.longList) << c.rev;
+    }
+}
+
 TEST_F(MainWindowTest, ClosePrompts) {
     struct Case {
         bool saved;
