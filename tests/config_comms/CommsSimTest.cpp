@@ -15,10 +15,8 @@ protected:
         options.revision = QString::fromLatin1(rev);
         makeForm(true);
         link.attach(*form);
-        form->Connect1Click();
+        link.connectAndUpload(*form, dialogs, 40);
         ASSERT_TRUE(form->ComPort1().connected());
-        for (int i = 0; i < 40 && !dialogs.texts().contains(QStringLiteral("All settings uploaded")); ++i)
-            step();
         // The comms blocks do not depend on the rest of the upload: end it here.
         st().clearReadJobs();
         st().connectUploadActive = false;

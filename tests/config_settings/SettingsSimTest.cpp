@@ -18,10 +18,8 @@ protected:
     }
     void step() { link.step(*form); }
     void connectAndUpload() {
-        form->Connect1Click();
+        link.connectAndUpload(*form, dialogs, 100);
         ASSERT_TRUE(form->ComPort1().connected());
-        for (int i = 0; i < 100 && !dialogs.texts().contains(QStringLiteral("All settings uploaded")); ++i)
-            step();
         ASSERT_FALSE(st().connectUploadActive);
         dialogs.shown.clear();
         progress().finishClose();

@@ -13,10 +13,8 @@ protected:
     // One round of the timers: system, burst when due, poll; then the relay answers.
     void step() { link.step(*form); }
     void connectAndUpload() {
-        form->Connect1Click();
+        link.connectAndUpload(*form, dialogs, 40);
         ASSERT_TRUE(form->ComPort1().connected());
-        for (int i = 0; i < 40 && !dialogs.texts().contains(QStringLiteral("All settings uploaded")); ++i)
-            step();
     }
 
     SimLink link;

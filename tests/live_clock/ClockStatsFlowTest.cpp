@@ -20,10 +20,8 @@ protected:
     }
     void step() { link.step(*form); }
     void connectAndUpload() {
-        form->Connect1Click();
+        link.connectAndUpload(*form, dialogs, 40);
         ASSERT_TRUE(form->ComPort1().connected());
-        for (int i = 0; i < 40 && !dialogs.texts().contains(QStringLiteral("All settings uploaded")); ++i)
-            step();
         dialogs.shown.clear();
     }
     void showPage(const char* name) {
