@@ -2,7 +2,9 @@
 
 #include "access/PasswordDialogs.h"
 #include "access/PasswordStore.h"
-#include "app/MainWindow.h"
+#include "link/Dispatcher.h"
+#include "link/Scheduler.h"
+#include "link/Shell.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,15 +38,15 @@ void setPanelColour(QFrame* panel, const QColor& colour) {
 
 } // namespace
 
-AccessControl::AccessControl(TForm1& form) : QObject(&form), m_form(form), m_shell(form.shell()) {
+AccessControl::AccessControl(Shell& sh) : QObject(sh.window), m_shell(sh) {
     setObjectName(QStringLiteral("AccessControl"));
     cryptoReady();
 
-    fPassword = new TfPassword(&form);
-    fPasswordEdit = new TfPasswordEdit(&form);
-    fUserPassword = new TfUserPassword(&form);
+    fPassword = new TfPassword(sh.window);
+    fPasswordEdit = new TfPasswordEdit(sh.window);
+    fUserPassword = new TfUserPassword(sh.window);
 
-    const QString dataDir = form.dataDir();
+    const QString dataDir = sh.dataDir;
     fUserPassword->check = [this, dataDir](const QString& entry, TfUserPassword::Via via) {
         // The access code first: it closes the dialog with Cancel even if it
         // also happens to be a password.
@@ -138,7 +140,7 @@ int AccessControl::FactoryPasswordPlacing(std::optional<QPoint> topLeft) {
 }
 
 QString AccessControl::storePassword(const QString& password) {
-    const PasswordFile file(m_form.dataDir());
+    const PasswordFile file(m_shell.dataDir);
     const QString why = file.store(password);
     if (!why.isEmpty())
         m_shell.dialogs->error(QStringLiteral("The password file \"%1\" could not be saved: %2.\r"
@@ -185,7 +187,7 @@ void AccessControl::bCalbLockClick() {
         lockCalibration();
         return;
     }
-    const QPoint corner = m_form.frameGeometry().topLeft() + kFactoryDialogOffset;
+    const QPoint corner = m_shell.window->frameGeometry().topLeft() + kFactoryDialogOffset;
     switch (FactoryPasswordPlacing(corner)) {
     case ctl::Ok:
         m_calibrationLocked = false;

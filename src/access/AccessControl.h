@@ -10,7 +10,7 @@ class QAbstractButton;
 class QFrame;
 class QPushButton;
 class QWidget;
-class TForm1;
+struct Shell;
 struct Shell;
 
 namespace passwords {
@@ -22,7 +22,7 @@ class TfUserPassword;
 class AccessControl : public QObject {
     Q_OBJECT
   public:
-    explicit AccessControl(TForm1& form);
+    explicit AccessControl(Shell& sh);
 
     // Shows the user password dialog modally; returns ctl::Ok, ctl::Abort or
     // ctl::Cancel and keeps it as the shell's lastUserPasswordResult.
@@ -54,8 +54,6 @@ class AccessControl : public QObject {
     void showCalibrationPage();
     QString storePassword(const QString& password);
     void pageChanged();
-
-    TForm1& m_form;
     Shell& m_shell;
     bool m_calibrationLocked = true;
     bool m_upgradeReported = false;

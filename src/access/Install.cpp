@@ -1,12 +1,12 @@
 #include "access/AccessControl.h"
-#include "app/MainWindow.h"
-#include "app/Subsystems.h"
+#include "access/Install.h"
+#include "link/Shell.h"
 
 namespace passwords {
 
-void install(TForm1& form) {
-    // Parented to the form; tests find it with form.findChild<AccessControl*>().
-    new AccessControl(form);
+void install(Shell& sh) {
+    // Parented to the main window; tests find it with findChild<AccessControl*>().
+    new AccessControl(sh);
 }
 
 } // namespace passwords

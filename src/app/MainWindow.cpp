@@ -1,7 +1,8 @@
 #include "app/MainWindow.h"
 
-#include "app/Progress.h"
+#include "controls/Progress.h"
 #include "app/Subsystems.h"
+#include "controls/Progress.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 #include "link/CommSetup.h"
@@ -155,6 +156,14 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
     sh.port = &m_comPort;
     sh.UpdateFailTmr = &UpdateFailTmr;
     sh.Timer5 = &Timer5;
+    sh.Timer3 = &Timer3;
+    sh.Timer4 = &Timer4;
+    sh.TmrAudit = &TmrAudit;
+    sh.TmrAuditEvents = &TmrAuditEvents;
+    sh.scheduler = &m_scheduler;
+    sh.dispatcher = &m_dispatcher;
+    sh.window = this;
+    sh.dataDir = m_options.dataDir;
 
     // Timers: period and enabled state as the window was designed.
     struct TimerDef {
@@ -198,6 +207,7 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
             [this](const QByteArray& payload) { m_dispatcher.ComDataPacket1Packet(payload); });
     connect(&m_comPort, &rlink::ComPort::lost, this, &TForm1::portLost);
 
+    registerSimulatedRelay(m_comPort);
     m_form2 = new TForm2(m_comPort, this);
 
     // The revision fields of the live records; their other fields are decoded
@@ -213,7 +223,7 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
         move(avail.center() - rect().center());
     }
 
-    installSubsystems(*this);
+    installSubsystems(sh);
     FormCreate();
     m_form2->FormCreate();
 }
@@ -615,6 +625,8 @@ void TForm1::closePort() {
     // Nothing will answer a job that was waiting: let the user close its dialog.
     if (m_progress->isShowing() && !m_progress->okEnabled())
         m_progress->fail(QStringLiteral("Communication port closed"));
+    for (const auto& hook : sh.portClosedHooks)
+        hook();
 }
 
 void TForm1::portLost(const QString& reason) {
@@ -677,8 +689,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
             return;
         }
     }
-    if (m_comPort.connected())
+    if (m_comPort.connected()) {
         m_comPort.close();
+        for (const auto& hook : sh.portClosedHooks)
+            hook();
+    }
     m_progress->finishClose();
     event->accept();
 }

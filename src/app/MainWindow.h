@@ -2,8 +2,9 @@
 // shared link state for the whole run.
 #pragma once
 
-#include "app/Shell.h"
+#include "link/Shell.h"
 #include "link/Dispatcher.h"
+#include "link/Shell.h"
 #include "link/Scheduler.h"
 
 #include <QMainWindow>
@@ -53,13 +54,6 @@ public:
     // The port failed while open (adapter pulled).
     void portLost(const QString& reason);
 
-    // Seams for later subsystems.
-    std::function<void()> saveSettings;      // the settings-file save command
-    std::function<void()> uploadSettings;    // the whole-configuration write
-    std::function<void()> massDownloadStep;               // system timer, step 3
-    std::vector<std::function<void()>> revisionAdjusters; // system timer, step 4
-    std::vector<std::function<void()>> systemTimerSteps;  // steps 5, 6
-
     QTimer tmrSystem, tmrComms, Timer3, Timer4, UpdateFailTmr, Timer5, TmrAudit, TmrAuditEvents;
 
     static const QString kCaption;
@@ -83,6 +77,16 @@ private:
     Options m_options;
     std::unique_ptr<ctl::Dialogs> m_ownDialogs;
     Shell sh;
+
+public:
+    // The subsystems' hooks, kept on the shared context.
+    std::function<bool()>& saveSettings = sh.saveSettings;
+    std::function<void()>& uploadSettings = sh.uploadSettings;
+    std::function<void()>& massDownloadStep = sh.massDownloadStep;
+    std::vector<std::function<void()>>& revisionAdjusters = sh.revisionAdjusters;
+    std::vector<std::function<void()>>& systemTimerSteps = sh.systemTimerSteps;
+
+private:
     rlink::ComPort m_comPort;
     rlink::Scheduler m_scheduler{sh};
     rlink::Dispatcher m_dispatcher{sh};

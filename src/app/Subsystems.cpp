@@ -1,13 +1,17 @@
 #include "app/Subsystems.h"
 
-void installSubsystems(TForm1& form) {
+#include "access/Install.h"
+#include "config/Install.h"
+#include "live/Install.h"
+
+void installSubsystems(Shell& sh) {
     // Passwords first: other subsystems guard their commands with them.
-    passwords::install(form);
-    live::installActual(form);
-    live::installClockStatistics(form);
-    config::installSettings(form);
-    config::installLogicStarter(form);
-    config::installModules(form);
-    config::installComms(form);
-    config::installEditorRules(form);
+    passwords::install(sh);
+    live::installActual(sh);
+    live::installClockStatistics(sh);
+    config::installSettings(sh);
+    config::installLogicStarter(sh);
+    config::installModules(sh);
+    config::installComms(sh);
+    config::installEditorRules(sh);
 }

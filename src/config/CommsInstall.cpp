@@ -1,5 +1,5 @@
-#include "app/MainWindow.h"
-#include "app/Subsystems.h"
+#include "config/Install.h"
+#include "link/Shell.h"
 #include "config/ExtComms.h"
 #include "config/IntComms.h"
 #include "config/PROFINET_BitSel.h"
@@ -8,19 +8,18 @@
 
 namespace config {
 
-void installComms(TForm1& form) {
-    Shell& s = form.shell();
+void installComms(Shell& s) {
     // The two pickers live as long as the main window and serve all eight grids.
     fieldbus::Pickers pickers;
-    pickers.words = new TFrmPROFINET_WordSel(&form);
-    pickers.bits = new TFrmPROFINET_BitSel(&form);
+    pickers.words = new TFrmPROFINET_WordSel(s.window);
+    pickers.bits = new TFrmPROFINET_BitSel(s.window);
     s.controls.add(pickers.words);
     s.controls.add(pickers.bits);
     s.controls.add(pickers.words->cbPROFINET_WordSel);
     s.controls.add(pickers.bits->cbPROFINET_BitSel);
 
-    new IntComms(form, pickers); // the grids get their start contents as they are built
-    auto* ext = new ExtComms(form, pickers);
+    new IntComms(s, pickers); // the grids get their start contents as they are built
+    auto* ext = new ExtComms(s, pickers);
     s.controls.combo(QStringLiteral("cbExtCommsTypeSel"))->setItemIndexQuiet(0);
     ext->cbExtCommsTypeSelChange();
 }

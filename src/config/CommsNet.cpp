@@ -1,6 +1,6 @@
 #include "config/CommsNet.h"
 
-#include "app/Shell.h"
+#include "link/Shell.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 #include "link/Protocol.h"

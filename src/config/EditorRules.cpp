@@ -1,6 +1,6 @@
 #include "config/EditorRules.h"
 
-#include "app/Shell.h"
+#include "link/Shell.h"
 #include "controls/SpinEdit.h"
 
 namespace config {

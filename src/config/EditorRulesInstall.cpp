@@ -1,5 +1,5 @@
-#include "app/MainWindow.h"
-#include "app/Subsystems.h"
+#include "config/Install.h"
+#include "link/Shell.h"
 #include "config/EditorRules.h"
 #include "controls/SpinEdit.h"
 
@@ -7,8 +7,7 @@
 
 namespace config {
 
-void installEditorRules(TForm1& form) {
-    Shell& shell = form.shell();
+void installEditorRules(Shell& shell) {
     for (const EditorRule& row : editorRules()) {
         const QString name = QString::fromLatin1(row.editor);
         // A page still under construction simply has no editors yet.

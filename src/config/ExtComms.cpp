@@ -1,7 +1,9 @@
 #include "config/ExtComms.h"
 
-#include "app/MainWindow.h"
-#include "app/Progress.h"
+#include "link/Dispatcher.h"
+#include "link/Scheduler.h"
+#include "link/Shell.h"
+#include "controls/Progress.h"
 #include "config/IntComms.h"
 #include "controls/Widgets.h"
 #include "link/Protocol.h"
@@ -17,15 +19,15 @@ namespace config {
 const QStringList ExtComms::kTypes = {"None",       "Profibus-DP", "Modbus-RTU",  "CANbus",
                                       "Modbus/TCP", "PROFINET",    "EtherNet/IP", "DeviceNet"};
 
-ExtComms::ExtComms(TForm1& form, const fieldbus::Pickers& pickers) : QObject(&form), s(form.shell()) {
+ExtComms::ExtComms(Shell& sh, const fieldbus::Pickers& pickers) : QObject(sh.window), s(sh) {
     setObjectName(QStringLiteral("ExtComms"));
     m_net = new NetModule(s, CommsModule::External, pickers, this);
-    build(form);
+    build(sh);
 }
 
 int ExtComms::type() const { return s.controls.combo(QStringLiteral("cbExtCommsTypeSel"))->itemIndex(); }
 
-void ExtComms::build(TForm1& form) {
+void ExtComms::build(Shell& sh) {
     auto* page = static_cast<QVBoxLayout*>(s.page(QStringLiteral("tsExtCommsTab"))->layout());
     auto* outer = new ctl::CaptionGroup(QStringLiteral(" External Communication Module"));
     outer->setObjectName(QStringLiteral("gbExtCommsOuterBorder"));
@@ -78,7 +80,7 @@ void ExtComms::build(TForm1& form) {
         connect(s.controls.grid(QString::fromLatin1(h.grid)), &QTableWidget::cellDoubleClicked, this,
                 [this, h] { (this->*h.handler)(); });
 
-    rlink::Dispatcher& d = form.dispatcher();
+    rlink::Dispatcher& d = *sh.dispatcher;
     d.setDecoder("j", [this](const rlink::RecordReader& r) { decodeJ(r); });
     d.setDecoder("k", [this](const rlink::RecordReader& r) { decodeK(r); });
     d.setDecoder("n", [this](const rlink::RecordReader& r) { decodeN(r); });

@@ -7,7 +7,7 @@
 
 #include <QObject>
 
-class TForm1;
+struct Shell;
 namespace rlink {
 class RecordReader;
 }
@@ -17,7 +17,7 @@ namespace config {
 class ExtComms : public QObject {
     Q_OBJECT
 public:
-    ExtComms(TForm1& form, const fieldbus::Pickers& pickers);
+    ExtComms(Shell& sh, const fieldbus::Pickers& pickers);
 
     // Handlers.
     void btExtCommsSetFrmRelClick();
@@ -44,7 +44,7 @@ public:
     static const QStringList kTypes;
 
 private:
-    void build(TForm1& form);
+    void build(Shell& sh);
     void fromRelayCaption();
 
     Shell& s;

@@ -1,5 +1,7 @@
 // The External Modules page's controls and layout.
-#include "app/MainWindow.h"
+#include "link/Dispatcher.h"
+#include "link/Scheduler.h"
+#include "link/Shell.h"
 #include "config/ChangeRule.h"
 #include "config/ExtModTables.h"
 #include "config/ExtModules.h"

@@ -1,7 +1,9 @@
 #include "config/ExtModules.h"
 
-#include "app/MainWindow.h"
-#include "app/Progress.h"
+#include "link/Dispatcher.h"
+#include "link/Scheduler.h"
+#include "link/Shell.h"
+#include "controls/Progress.h"
 #include "config/ChangeRule.h"
 #include "config/ExtModReading.h"
 #include "config/ExtModTables.h"
@@ -72,13 +74,13 @@ QByteArray field(long long value, int width) {
 
 } // namespace
 
-ExtModules::ExtModules(TForm1& f) : QObject(&f), form(f), s(f.shell()) {
+ExtModules::ExtModules(Shell& sh) : QObject(sh.window), s(sh) {
     setObjectName(QStringLiteral("ExtModules"));
     buildPage();
 
-    form.dispatcher().setDecoder("D", [this](const rlink::RecordReader& r) { applyD(r); });
-    form.dispatcher().setDecoder("G", [this](const rlink::RecordReader& r) { applyG(r); });
-    form.revisionAdjusters.push_back([this] {
+    sh.dispatcher->setDecoder("D", [this](const rlink::RecordReader& r) { applyD(r); });
+    sh.dispatcher->setDecoder("G", [this](const rlink::RecordReader& r) { applyG(r); });
+    sh.revisionAdjusters.push_back([this] {
         adjustToRevision();
         updateOutputReadings();
     });

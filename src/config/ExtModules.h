@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 class QWidget;
-class TForm1;
+struct Shell;
 struct Shell;
 namespace rlink {
 class RecordReader;
@@ -21,7 +21,7 @@ namespace config {
 class ExtModules : public QObject {
     Q_OBJECT
 public:
-    explicit ExtModules(TForm1& form);
+    explicit ExtModules(Shell& sh);
 
     // Relay commands of the page.
     void bRxExtModSettingClick();
@@ -64,8 +64,6 @@ public:
 private:
     void buildPage();
     void note(const QString& text);
-
-    TForm1& form;
     Shell& s;
     QStringList m_notes;
     // Unnamed headings that go with the analogue output settings.

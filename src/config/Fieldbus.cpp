@@ -1,6 +1,6 @@
 #include "config/Fieldbus.h"
 
-#include "app/Shell.h"
+#include "link/Shell.h"
 #include "config/PROFINET_BitSel.h"
 #include "config/PROFINET_WordSel.h"
 #include "controls/Widgets.h"

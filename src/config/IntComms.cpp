@@ -1,7 +1,9 @@
 #include "config/IntComms.h"
 
-#include "app/MainWindow.h"
-#include "app/Progress.h"
+#include "link/Dispatcher.h"
+#include "link/Scheduler.h"
+#include "link/Shell.h"
+#include "controls/Progress.h"
 #include "config/ChangeRule.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
@@ -157,15 +159,15 @@ const QStringList IntComms::kStartItems = {" None ", " Profibus ", " Modbus-RTU 
 const QStringList IntComms::kRefillItems = {" None",       " Profibus-DP", " Modbus-RTU",  " CANbus",
                                             " Modbus/TCP", " PROFINET",    " EtherNet/IP", " DeviceNet"};
 
-IntComms::IntComms(TForm1& form, const fieldbus::Pickers& pickers) : QObject(&form), s(form.shell()) {
+IntComms::IntComms(Shell& sh, const fieldbus::Pickers& pickers) : QObject(sh.window), s(sh) {
     setObjectName(QStringLiteral("IntComms"));
     m_net = new NetModule(s, CommsModule::Internal, pickers, this);
-    build(form);
+    build(sh);
 }
 
 int IntComms::protocol() const { return s.controls.combo(QStringLiteral("cbCommsProtocol"))->itemIndex(); }
 
-void IntComms::build(TForm1& form) {
+void IntComms::build(Shell& sh) {
     auto* outer = s.controls.group(kGroup);
     auto* lay = static_cast<QVBoxLayout*>(outer->layout());
     auto add = [this](auto* w, const char* n) {
@@ -321,8 +323,8 @@ void IntComms::build(TForm1& form) {
     }
 
     applyView();
-    form.revisionAdjusters.push_back([this] { adjustProtocolList(); });
-    rlink::Dispatcher& d = form.dispatcher();
+    sh.revisionAdjusters.push_back([this] { adjustProtocolList(); });
+    rlink::Dispatcher& d = *sh.dispatcher;
     d.setDecoder("M", [this](const rlink::RecordReader& r) { decodeM(r); });
     d.setDecoder("ba", [this](const rlink::RecordReader& r) { decodeBa(r); });
     d.setDecoder("bb", [this](const rlink::RecordReader& r) { decodeBb(r); });

@@ -10,7 +10,7 @@
 #include <QList>
 #include <QObject>
 
-class TForm1;
+struct Shell;
 class QWidget;
 namespace rlink {
 class RecordReader;
@@ -33,7 +33,7 @@ bool hexAddrValid(const QString& text);
 class IntComms : public QObject {
     Q_OBJECT
 public:
-    IntComms(TForm1& form, const fieldbus::Pickers& pickers);
+    IntComms(Shell& sh, const fieldbus::Pickers& pickers);
 
     // Handlers.
     void bCommsSettingRdClick();
@@ -64,7 +64,7 @@ public:
     static const QStringList kRefillItems;
 
 private:
-    void build(TForm1& form);
+    void build(Shell& sh);
     // Visibility and the address maximum of the protocol shown.
     void applyView();
     void refillBaudRates();

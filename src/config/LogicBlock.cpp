@@ -1,7 +1,9 @@
 #include "config/LogicBlock.h"
 
-#include "app/MainWindow.h"
-#include "app/Progress.h"
+#include "link/Dispatcher.h"
+#include "link/Scheduler.h"
+#include "link/Shell.h"
+#include "controls/Progress.h"
 #include "config/ChangeRule.h"
 #include "config/RelaysBlock.h"
 #include "config/StarterBlock.h"
@@ -92,7 +94,7 @@ QString name(const char* fmt, int k) { return QString::fromLatin1(fmt).arg(k); }
 
 } // namespace
 
-LogicBlock::LogicBlock(TForm1& form) : QObject(&form), m_form(form), s(form.shell()) {
+LogicBlock::LogicBlock(Shell& sh) : QObject(sh.window), s(sh) {
     setObjectName(QStringLiteral("LogicBlock"));
     buildPage();
 }

@@ -9,7 +9,7 @@
 #include <QObject>
 #include <array>
 
-class TForm1;
+struct Shell;
 
 namespace config {
 
@@ -19,7 +19,7 @@ extern const std::array<FieldRow, 52> kLogicFields;
 class LogicBlock : public QObject {
     Q_OBJECT
 public:
-    explicit LogicBlock(TForm1& form);
+    explicit LogicBlock(Shell& sh);
 
     // Handlers.
     void bRxControlLogicClick();
@@ -49,8 +49,6 @@ protected:
 private:
     void buildPage();
     void fillGenerator();
-
-    TForm1& m_form;
     Shell& s;
     quint8 m_truth[6] = {0, 0, 0, 0, 0, 0};
     int m_edited = 1;

@@ -1,7 +1,7 @@
 #include "config/LogicStarterFields.h"
 
-#include "app/Progress.h"
-#include "app/Shell.h"
+#include "controls/Progress.h"
+#include "link/Shell.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 

@@ -1,5 +1,6 @@
-#include "app/MainWindow.h"
-#include "app/Subsystems.h"
+#include "config/Install.h"
+#include "link/Dispatcher.h"
+#include "link/Shell.h"
 #include "config/LogicBlock.h"
 #include "config/RelaysBlock.h"
 #include "config/StarterBlock.h"
@@ -14,12 +15,11 @@
 
 namespace config {
 
-void installLogicStarter(TForm1& form) {
-    Shell& s = form.shell();
-    auto* logic = new LogicBlock(form);
-    auto* starter = new StarterBlock(form);
+void installLogicStarter(Shell& s) {
+    auto* logic = new LogicBlock(s);
+    auto* starter = new StarterBlock(s);
 
-    rlink::Dispatcher& d = form.dispatcher();
+    rlink::Dispatcher& d = *s.dispatcher;
     d.setDecoder("W", [logic](const rlink::RecordReader& r) { logic->decode(r); });
     d.setDecoder("Q", [starter](const rlink::RecordReader& r) { starter->decode(r); });
     d.setDecoder("O", [&s](const rlink::RecordReader& r) { relays::applyRecord(s, r); });
@@ -41,7 +41,7 @@ void installLogicStarter(TForm1& form) {
     // The settings page runs the starter-type captions when its type changes.
     bool captionsHooked = false;
 #ifdef VQ_HAVE_SETTINGS_PAGE
-    if (auto* settings = form.findChild<Settings*>()) {
+    if (auto* settings = s.window->findChild<Settings*>()) {
         settings->starterTypeCaptions = [&s] { starterTypeCaptions(s); };
         captionsHooked = true;
     }

@@ -1,12 +1,12 @@
-#include "app/MainWindow.h"
-#include "app/Subsystems.h"
+#include "config/Install.h"
+#include "link/Shell.h"
 #include "config/ExtModules.h"
 
 namespace config {
 
-void installModules(TForm1& form) {
-    // Parented to the form; tests find it with findChild<config::ExtModules*>().
-    new ExtModules(form);
+void installModules(Shell& sh) {
+    // Parented to the main window; tests find it with findChild<config::ExtModules*>().
+    new ExtModules(sh);
 }
 
 } // namespace config

@@ -1,6 +1,6 @@
 #include "config/RelaysBlock.h"
 
-#include "app/Shell.h"
+#include "link/Shell.h"
 #include "config/ChangeRule.h"
 #include "config/LogicStarterFields.h"
 #include "controls/Widgets.h"

@@ -1,7 +1,9 @@
 #include "config/Settings.h"
 
-#include "app/MainWindow.h"
-#include "app/Progress.h"
+#include "link/Dispatcher.h"
+#include "link/Scheduler.h"
+#include "link/Shell.h"
+#include "controls/Progress.h"
 #include "config/ChangeRule.h"
 #include "config/SettingsTables.h"
 #include "controls/RadioGroup.h"
@@ -67,11 +69,11 @@ const char* const kGroupColumns[][5] = {
 
 } // namespace
 
-Settings::Settings(TForm1& f) : QObject(&f), form(f), s(f.shell()) {
+Settings::Settings(Shell& sh) : QObject(sh.window), s(sh) {
     setObjectName(QStringLiteral("Settings"));
     buildPage();
     connectHandlers();
-    form.dispatcher().setDecoder("S", [this](const rlink::RecordReader& r) { decode(r); });
+    sh.dispatcher->setDecoder("S", [this](const rlink::RecordReader& r) { decode(r); });
 }
 
 // ---- page -------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <functional>
 
-class TForm1;
+struct Shell;
 class QLabel;
 class QWidget;
 struct Shell;
@@ -22,7 +22,7 @@ namespace config {
 class Settings : public QObject {
     Q_OBJECT
 public:
-    explicit Settings(TForm1& form);
+    explicit Settings(Shell& sh);
 
     // Relay commands.
     void bReadSetFromRelayClick();
@@ -73,8 +73,6 @@ private:
     void starterDependent();
     void lowSpeedGroup();
     int starterType() const;
-
-    TForm1& form;
     Shell& s;
     QList<QWidget*> m_elDelayParts; // the earth leakage delay editor and its two labels
     bool m_accessCheckPending = false;

@@ -1,7 +1,9 @@
 #include "config/StarterBlock.h"
 
-#include "app/MainWindow.h"
-#include "app/Progress.h"
+#include "link/Dispatcher.h"
+#include "link/Scheduler.h"
+#include "link/Shell.h"
+#include "controls/Progress.h"
 #include "config/ChangeRule.h"
 #include "config/RelaysBlock.h"
 #include "controls/SpinEdit.h"
@@ -168,7 +170,7 @@ void starterTypeCaptions(Shell& shell) {
         shell.controls.label(QStringLiteral("labStarterOP_8"))->setText(kBlank);
 }
 
-StarterBlock::StarterBlock(TForm1& form) : QObject(&form), m_form(form), s(form.shell()) {
+StarterBlock::StarterBlock(Shell& sh) : QObject(sh.window), s(sh) {
     setObjectName(QStringLiteral("StarterBlock"));
     buildPage();
 }

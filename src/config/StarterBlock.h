@@ -8,7 +8,7 @@
 #include <QObject>
 #include <array>
 
-class TForm1;
+struct Shell;
 
 namespace config {
 
@@ -23,7 +23,7 @@ void starterTypeCaptions(Shell& shell);
 class StarterBlock : public QObject {
     Q_OBJECT
 public:
-    explicit StarterBlock(TForm1& form);
+    explicit StarterBlock(Shell& sh);
 
     // Handlers.
     void bRxStarterConfigFromRLClick();
@@ -38,8 +38,6 @@ public:
 
 private:
     void buildPage();
-
-    TForm1& m_form;
     Shell& s;
 };
 

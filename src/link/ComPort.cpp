@@ -1,26 +1,37 @@
 #include "link/ComPort.h"
 
 #include "link/SerialPort.h"
-#include "sim/SimPort.h"
 
 namespace rlink {
 
 ComPort::ComPort(QObject* parent)
     : QObject(parent), m_splitter([this](const QByteArray& payload) { emit packet(payload); }) {
-    m_factory = &ComPort::defaultPort;
+    m_factory = [this](const QString& name) { return defaultPort(name); };
 }
 
 ComPort::~ComPort() { close(); }
 
-std::unique_ptr<Port> ComPort::defaultPort(const QString& name) {
-    if (name == kSimPortName) {
-        // Paced like a real relay on the line, so what a technician practises
-        // on behaves as on site.
-        sim::SimOptions options;
-        options.paced = true;
-        return std::make_unique<sim::SimPort>(options);
-    }
+std::unique_ptr<Port> ComPort::defaultPort(const QString& name) const {
+    for (const auto& [named, factory] : m_named)
+        if (named == name)
+            return factory(name);
     return std::make_unique<SerialPort>(name);
+}
+
+void ComPort::addNamedPort(const QString& name, Factory factory) {
+    for (auto& entry : m_named)
+        if (entry.first == name) {
+            entry.second = std::move(factory);
+            return;
+        }
+    m_named.append({name, std::move(factory)});
+}
+
+QStringList ComPort::namedPorts() const {
+    QStringList names;
+    for (const auto& entry : m_named)
+        names.append(entry.first);
+    return names;
 }
 
 bool ComPort::open() {

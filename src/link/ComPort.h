@@ -17,10 +17,15 @@ public:
     explicit ComPort(QObject* parent = nullptr);
     ~ComPort() override;
 
-    // Makes the Port for a name; the default gives the simulated relay for its
-    // name and a serial port otherwise.
+    // Makes the Port for a name; the default gives a named port (see below)
+    // for its name and a serial port otherwise.
     void setFactory(Factory factory) { m_factory = std::move(factory); }
-    static std::unique_ptr<Port> defaultPort(const QString& name);
+    std::unique_ptr<Port> defaultPort(const QString& name) const;
+
+    // Ports offered besides the serial ones (the application registers the
+    // simulated relay here), in the order they were added.
+    void addNamedPort(const QString& name, Factory factory);
+    QStringList namedPorts() const;
 
     QString portName() const { return m_name; }
     void setPortName(const QString& name) { m_name = name; }
@@ -46,6 +51,7 @@ private:
     QString m_name = QStringLiteral("COM1");
     QString m_error;
     Factory m_factory;
+    QList<std::pair<QString, Factory>> m_named;
     std::unique_ptr<Port> m_port;
     PacketSplitter m_splitter;
 };

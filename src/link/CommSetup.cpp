@@ -25,7 +25,6 @@ TForm2::TForm2(rlink::ComPort& port, QWidget* parent) : QDialog(parent), m_port(
     setWindowTitle(QStringLiteral("Comms Setup"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     listPorts = presentSerialPorts;
-    extraPorts.append(rlink::kSimPortName);
 
     auto* label = new QLabel(QStringLiteral("Select serial port :"), this);
     ComComboBox1 = new QComboBox(this);
@@ -58,7 +57,7 @@ bool TForm2::fillList(bool keepSelection) {
     const QString remembered = ComComboBox1->currentText();
     QStringList names = listPorts ? listPorts() : QStringList();
     names.sort();
-    for (const QString& extra : extraPorts)
+    for (const QString& extra : extraPorts + m_port.namedPorts())
         if (!names.contains(extra))
             names.append(extra);
     const QSignalBlocker block(ComComboBox1);

@@ -18,8 +18,8 @@ public:
 
     // Names of the serial ports present; replaceable for tests.
     std::function<QStringList()> listPorts;
-    // Entries always offered besides the present ports: the simulated relay and
-    // any port named on the command line.
+    // Entries always offered besides the present ports and the port's named
+    // ones (the simulated relay): any port named on the command line.
     QStringList extraPorts;
 
     void FormCreate();

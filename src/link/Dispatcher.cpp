@@ -1,6 +1,6 @@
 #include "link/Dispatcher.h"
 
-#include "app/Progress.h"
+#include "controls/Progress.h"
 #include "controls/Widgets.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // scheduler relies on (write confirmation, read completion, progress texts).
 #pragma once
 
-#include "app/Shell.h"
+#include "link/Shell.h"
 #include "link/Protocol.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "link/Scheduler.h"
 
-#include "app/Progress.h"
+#include "controls/Progress.h"
 #include "link/Protocol.h"
 
 namespace rlink {

@@ -3,7 +3,7 @@
 // show; after connecting, Timer5 sends the read-everything burst.
 #pragma once
 
-#include "app/Shell.h"
+#include "link/Shell.h"
 
 #include <QHash>
 #include <functional>

@@ -1,5 +1,7 @@
 // Layout of the Actual page and of the indicator copies on other pages.
-#include "app/MainWindow.h"
+#include "link/Dispatcher.h"
+#include "link/Scheduler.h"
+#include "link/Shell.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/Gauge.h"
 #include "controls/LivePlot.h"

@@ -1,5 +1,7 @@
 // The A, a and I records: their tables and the rules that go with them.
-#include "app/MainWindow.h"
+#include "link/Dispatcher.h"
+#include "link/Scheduler.h"
+#include "link/Shell.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/Gauge.h"
 #include "controls/LivePlot.h"

@@ -1,6 +1,6 @@
 #include "live/ActualUi.h"
 
-#include "app/Shell.h"
+#include "link/Shell.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/RadioGroup.h"
 #include "controls/SpinEdit.h"

@@ -8,7 +8,7 @@
 #include <QString>
 #include <array>
 
-class TForm1;
+struct Shell;
 class QWidget;
 struct Shell;
 namespace rlink {
@@ -98,7 +98,7 @@ int voltageSectionHigh(double reference, int limHi);
 class ActualValues : public QObject {
     Q_OBJECT
 public:
-    explicit ActualValues(TForm1& form);
+    explicit ActualValues(Shell& sh);
 
     // Decoders of the three records (the dispatcher has done the digit test).
     void decodeActual(const rlink::RecordReader& r);
@@ -126,16 +126,14 @@ private:
     void buildActualPage(QWidget* page);
     void buildCopies();
     void applyModel(int index);
-
-    TForm1& form;
     Shell& sh;
     QPointer<config::Settings> settings;
 };
 
 // The installed instance (nullptr before installActual ran).
-ActualValues* actualValues(TForm1& form);
+ActualValues* actualValues(QObject& window);
 // Sets the CT ratio where the true current reads it (the settings block's
 // when installed).
-void setCtRatio(TForm1& form, double ratio);
+void setCtRatio(QObject& window, double ratio);
 
 } // namespace live

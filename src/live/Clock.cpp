@@ -1,6 +1,8 @@
 #include "live/Clock.h"
 
-#include "app/MainWindow.h"
+#include "link/Dispatcher.h"
+#include "link/Scheduler.h"
+#include "link/Shell.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 #include "link/Protocol.h"
@@ -173,12 +175,12 @@ QString twoDigits(int v) { return QString::number(v).rightJustified(2, u'0'); }
 
 } // namespace
 
-RealTimeClock::RealTimeClock(TForm1& form) : QObject(&form), m_form(form), s(form.shell()) {
+RealTimeClock::RealTimeClock(Shell& sh) : QObject(sh.window), s(sh) {
     setObjectName(QStringLiteral("RealTimeClock"));
     buildPage();
     buildActualCopies();
-    form.dispatcher().setDecoder("R", [this](const rlink::RecordReader& r) { decodeR(r); });
-    form.scheduler().pageIdleWork.insert(QStringLiteral("tsRealTimeClock"), [this] { pcClockIdle(); });
+    sh.dispatcher->setDecoder("R", [this](const rlink::RecordReader& r) { decodeR(r); });
+    sh.scheduler->pageIdleWork.insert(QStringLiteral("tsRealTimeClock"), [this] { pcClockIdle(); });
 }
 
 void RealTimeClock::buildPage() {

@@ -9,7 +9,7 @@
 #include <QString>
 #include <functional>
 
-class TForm1;
+struct Shell;
 struct Shell;
 namespace rlink {
 class RecordReader;
@@ -59,7 +59,7 @@ QByteArray clockFrame(ClockSetting setting);
 class RealTimeClock : public QObject {
     Q_OBJECT
 public:
-    explicit RealTimeClock(TForm1& form);
+    explicit RealTimeClock(Shell& sh);
 
     // The PC's clock; tests replace it.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
@@ -78,8 +78,6 @@ private:
     void buildActualCopies();
     void leaveEditing();
     ClockSetting editorSetting() const;
-
-    TForm1& m_form;
     Shell& s;
 };
 

@@ -1,5 +1,5 @@
-#include "app/MainWindow.h"
-#include "app/Subsystems.h"
+#include "link/Shell.h"
+#include "live/Install.h"
 #include "live/Clock.h"
 #include "live/Recorder.h"
 #include "live/Resets.h"
@@ -7,12 +7,12 @@
 
 namespace live {
 
-void installClockStatistics(TForm1& form) {
+void installClockStatistics(Shell& sh) {
     // Each lives as long as the main window (its parent); tests find them with findChild.
-    new RealTimeClock(form);
-    new Statistics(form);
-    new Resets(form);
-    new Recorder(form);
+    new RealTimeClock(sh);
+    new Statistics(sh);
+    new Resets(sh);
+    new Recorder(sh);
 }
 
 } // namespace live

@@ -1,7 +1,7 @@
 // Small helpers shared by the clock, statistics, reset and recorder pages.
 #pragma once
 
-#include "app/Shell.h"
+#include "link/Shell.h"
 #include "controls/Dialogs.h"
 #include "controls/Widgets.h"
 

@@ -1,6 +1,8 @@
 #include "live/Recorder.h"
 
-#include "app/MainWindow.h"
+#include "link/Dispatcher.h"
+#include "link/Scheduler.h"
+#include "link/Shell.h"
 #include "controls/Plot.h"
 #include "controls/Widgets.h"
 #include "live/ClockStatsSupport.h"
@@ -124,14 +126,14 @@ float recorderNumber(const QString& text, bool sensor) {
     return float(t.left(end).toInt());
 }
 
-Recorder::Recorder(TForm1& form) : QObject(&form), s(form.shell()) {
+Recorder::Recorder(Shell& sh) : QObject(sh.window), s(sh) {
     setObjectName(QStringLiteral("Recorder"));
     nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
     m_sources.resize(kChannels);
     buildPage();
-    form.scheduler().recorderSample = [this] { sample(); };
+    sh.scheduler->recorderSample = [this] { sample(); };
     // System timer step 5: the check boxes rule while the page is on show.
-    form.systemTimerSteps.push_back([this] {
+    sh.systemTimerSteps.push_back([this] {
         if (s.activePage() == QLatin1String("tsRecorder"))
             applyVisibility();
     });

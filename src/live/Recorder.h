@@ -10,7 +10,7 @@
 #include <vector>
 
 class QTableWidget;
-class TForm1;
+struct Shell;
 struct Shell;
 namespace ctl {
 class TimePlot;
@@ -27,7 +27,7 @@ class Recorder : public QObject {
 public:
     static constexpr int kChannels = 76;
 
-    explicit Recorder(TForm1& form);
+    explicit Recorder(Shell& sh);
 
     // The PC clock in ms since the epoch; tests and the benchmark replace it.
     std::function<qint64()> nowMs;

@@ -1,6 +1,8 @@
 #include "live/Resets.h"
 
-#include "app/MainWindow.h"
+#include "link/Dispatcher.h"
+#include "link/Scheduler.h"
+#include "link/Shell.h"
 #include "live/ClockStatsSupport.h"
 
 #include <QAbstractButton>
@@ -14,7 +16,7 @@ constexpr const char* kThermalReset = "*?-#";
 
 } // namespace
 
-Resets::Resets(TForm1& form) : QObject(&form), s(form.shell()) {
+Resets::Resets(Shell& sh) : QObject(sh.window), s(sh) {
     setObjectName(QStringLiteral("Resets"));
     // The buttons stay on the pages that placed them; only the captions are ours.
     const struct {

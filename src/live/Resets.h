@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-class TForm1;
+struct Shell;
 struct Shell;
 
 namespace live {
@@ -12,7 +12,7 @@ namespace live {
 class Resets : public QObject {
     Q_OBJECT
 public:
-    explicit Resets(TForm1& form);
+    explicit Resets(Shell& sh);
 
     // Handlers.
     void bRelayResetActClick(); // Actual page, "*?+#"

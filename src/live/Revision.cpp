@@ -1,6 +1,6 @@
 #include "live/Revision.h"
 
-#include "app/Shell.h"
+#include "link/Shell.h"
 #include "controls/Widgets.h"
 #include "link/Protocol.h"
 

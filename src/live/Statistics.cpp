@@ -1,7 +1,9 @@
 #include "live/Statistics.h"
 
-#include "app/MainWindow.h"
-#include "app/Progress.h"
+#include "link/Dispatcher.h"
+#include "link/Scheduler.h"
+#include "link/Shell.h"
+#include "controls/Progress.h"
 #include "config/ChangeRule.h"
 #include "controls/Widgets.h"
 #include "link/Protocol.h"
@@ -89,12 +91,12 @@ bool userTextSendable(const QString& text) {
     return true;
 }
 
-Statistics::Statistics(TForm1& form) : QObject(&form), m_form(form), s(form.shell()) {
+Statistics::Statistics(Shell& sh) : QObject(sh.window), s(sh) {
     setObjectName(QStringLiteral("Statistics"));
     buildPage();
     buildActualCopies();
-    form.dispatcher().setDecoder("T", [this](const rlink::RecordReader& r) { decodeT(r); });
-    form.dispatcher().setDecoder("U", [this](const rlink::RecordReader& r) { decodeU(r); });
+    sh.dispatcher->setDecoder("T", [this](const rlink::RecordReader& r) { decodeT(r); });
+    sh.dispatcher->setDecoder("U", [this](const rlink::RecordReader& r) { decodeU(r); });
     if (s.PageControl1)
         connect(s.PageControl1, &QTabWidget::currentChanged, this, [this] {
             if (s.activePage() == QLatin1String("tsStatistics"))

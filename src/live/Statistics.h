@@ -9,7 +9,7 @@
 #include <optional>
 
 class QLineEdit;
-class TForm1;
+struct Shell;
 struct Shell;
 namespace rlink {
 class RecordReader;
@@ -31,7 +31,7 @@ bool userTextSendable(const QString& text);
 class Statistics : public QObject {
     Q_OBJECT
 public:
-    explicit Statistics(TForm1& form);
+    explicit Statistics(Shell& sh);
 
     // Handlers.
     void decodeT(const rlink::RecordReader& record);
@@ -53,8 +53,6 @@ private:
     void buildPage();
     void buildActualCopies();
     void leaveEditing();
-
-    TForm1& m_form;
     Shell& s;
 };
 

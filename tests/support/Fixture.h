@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/MainWindow.h"
-#include "app/Progress.h"
+#include "controls/Progress.h"
 #include "controls/ScriptedDialogs.h"
 #include "link/Port.h"
 #include "support/Printers.h"

@@ -1,6 +1,7 @@
 // What the subsystems share: the link state, the controls by name, the dialog
-// seam, the port, the progress dialog and the timers the link uses. TForm1
-// owns every member; subsystems keep a reference.
+// seam, the port, the progress dialog, the timers and the main window's hooks.
+// The main window owns every member; subsystems keep a reference and never
+// see the window's own class.
 #pragma once
 
 #include "controls/Controls.h"
@@ -9,9 +10,16 @@
 #include "link/LinkState.h"
 
 #include <QTimer>
+#include <QWidget>
 #include <functional>
+#include <vector>
 
 class TfrmProgress;
+class QTabWidget;
+namespace rlink {
+class Scheduler;
+class Dispatcher;
+} // namespace rlink
 
 struct Shell {
     rlink::LinkState st;
@@ -19,9 +27,20 @@ struct Shell {
     ctl::Dialogs* dialogs = nullptr;
     rlink::ComPort* port = nullptr;
     TfrmProgress* progress = nullptr;
+    rlink::Scheduler* scheduler = nullptr;
+    rlink::Dispatcher* dispatcher = nullptr;
+    // The main window: parent of the subsystems' objects and dialogs.
+    QWidget* window = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    // Where VQ.dat and the audit files live.
+    QString dataDir;
+
     QTimer* UpdateFailTmr = nullptr;
     QTimer* Timer5 = nullptr;
-    class QTabWidget* PageControl1 = nullptr;
+    QTimer* Timer3 = nullptr;
+    QTimer* Timer4 = nullptr;
+    QTimer* TmrAudit = nullptr;
+    QTimer* TmrAuditEvents = nullptr;
 
     // Access control, filled in by the password subsystem: each shows its
     // dialog modally and returns ctl::Ok, ctl::Abort or ctl::Cancel.
@@ -29,6 +48,14 @@ struct Shell {
     std::function<int()> askFactoryPassword;
     // Result of the user password dialog's last use (the block writers read it).
     int lastUserPasswordResult = 2; // ctl::Cancel
+
+    // Hooks the subsystems fill in.
+    std::function<bool()> saveSettings;    // the settings-file save command; true when a file was written
+    std::function<void()> uploadSettings;  // the whole-configuration write
+    std::function<void()> massDownloadStep;                // system timer, step 3
+    std::vector<std::function<void()>> revisionAdjusters;  // system timer, step 4
+    std::vector<std::function<void()>> systemTimerSteps;   // steps 5, 6
+    std::vector<std::function<void()>> portClosedHooks;    // after the port closed (by the user or lost)
 
     // The content widget of a page ("tsActual"...), inside its scroll area.
     QWidget* page(const QString& name) const;

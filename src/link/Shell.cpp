@@ -1,4 +1,4 @@
-#include "app/Shell.h"
+#include "link/Shell.h"
 
 #include "controls/Widgets.h"
 
