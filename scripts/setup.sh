@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, if any is missing.
 set -euo pipefail
-packages=(build-essential cmake ninja-build pkg-config libgtest-dev qt6-base-dev libqt6opengl6-dev
-          qt6-serialport-dev qt6-charts-dev libsodium-dev)
+packages=(build-essential cmake ninja-build pkg-config libgtest-dev qt6-base-dev
+          qt6-serialport-dev libsodium-dev)
 packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do

@@ -377,6 +377,8 @@ void TForm1::buildPages() {
         sh.controls.add(grp);
         box(g.page)->addWidget(grp);
     }
+    // The user-detail group starts with a trailing blank its later captions lack.
+    sh.controls.group(QStringLiteral("GroupBox16"))->setCaption(QStringLiteral(" User Defined Data "));
     for (const ButtonDef& b : kButtons) {
         auto* btn = new QPushButton(QString::fromLatin1(b.caption));
         btn->setObjectName(QString::fromLatin1(b.name));

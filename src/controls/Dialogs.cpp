@@ -30,6 +30,34 @@ constexpr ButtonMap kButtons[] = {
 } // namespace
 
 int QtDialogs::message(MsgKind kind, const QString& text, int buttons, const QString& caption) {
+    if (buttons == Ok || buttons == None) {
+        m_pending.append({kind, text, caption});
+        if (!m_flushQueued) {
+            m_flushQueued = true;
+            QMetaObject::invokeMethod(&m_context, [this] {
+                m_flushQueued = false;
+                showPendingNotices();
+            }, Qt::QueuedConnection);
+        }
+        return Ok;
+    }
+    showPendingNotices();
+    return show(kind, text, buttons, caption);
+}
+
+void QtDialogs::showPendingNotices() {
+    // A notice raised while another is up waits behind it.
+    if (m_showing)
+        return;
+    m_showing = true;
+    while (!m_pending.isEmpty()) {
+        const Notice n = m_pending.takeFirst();
+        show(n.kind, n.text, Ok, n.caption);
+    }
+    m_showing = false;
+}
+
+int QtDialogs::show(MsgKind kind, const QString& text, int buttons, const QString& caption) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(caption.isEmpty() ? kindCaption(kind) : caption);
     QString shown = text;
@@ -55,17 +83,23 @@ int QtDialogs::message(MsgKind kind, const QString& text, int buttons, const QSt
     return (buttons & Cancel) ? Cancel : (buttons & No) ? No : Ok;
 }
 
-int QtDialogs::exec(QDialog* dialog) { return dialog->exec(); }
+int QtDialogs::exec(QDialog* dialog) {
+    showPendingNotices();
+    return dialog->exec();
+}
 
 QString QtDialogs::openFileName(const QString& caption, const QString& dir, const QString& filter) {
+    showPendingNotices();
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
 }
 
 QString QtDialogs::saveFileName(const QString& caption, const QString& dir, const QString& filter) {
+    showPendingNotices();
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter);
 }
 
 QString QtDialogs::existingDirectory(const QString& caption, const QString& dir) {
+    showPendingNotices();
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
 }
 

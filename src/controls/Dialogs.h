@@ -2,6 +2,7 @@
 // real one shows Qt dialogs; tests install a scripted one.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -42,7 +43,11 @@ public:
     bool confirm(const QString& text) { return message(MsgKind::Confirmation, text, Yes | No) == Yes; }
 };
 
-// The dialogs a person sees.
+// The dialogs a person sees. A notice (a message whose only button is OK) is
+// shown from the event loop once the caller has returned, so a box raised
+// while a record or a timer is handled never holds the link or the timers
+// up. Anything that waits for an answer first shows the notices still
+// queued, so the user sees every box in the order it was raised.
 class QtDialogs : public Dialogs {
 public:
     int message(MsgKind kind, const QString& text, int buttons, const QString& caption = {}) override;
@@ -50,6 +55,23 @@ public:
     QString openFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QString existingDirectory(const QString& caption, const QString& dir) override;
+
+    // Shows the queued notices now, one after another.
+    void showPendingNotices();
+    int pendingNotices() const { return int(m_pending.size()); }
+
+private:
+    struct Notice {
+        MsgKind kind;
+        QString text;
+        QString caption;
+    };
+    int show(MsgKind kind, const QString& text, int buttons, const QString& caption);
+
+    QList<Notice> m_pending;
+    bool m_flushQueued = false;
+    bool m_showing = false;
+    QObject m_context; // queued calls die with this object
 };
 
 } // namespace ctl

@@ -48,6 +48,8 @@ TEST_F(MainWindowTest, WindowDesign) {
     EXPECT_FALSE(controls().isEnabled(QStringLiteral("sbDisconnect")));
     EXPECT_FALSE(controls().isEnabled(QStringLiteral("sbDownloadSettings")));
     EXPECT_EQ(controls().action(QStringLiteral("sbUploadSettings"))->toolTip(), QStringLiteral("Download settings to relay"));
+    // The close prompt and the audit compare the start caption, trailing blank included.
+    EXPECT_EQ(controls().group(QStringLiteral("GroupBox16"))->caption(), QStringLiteral(" User Defined Data "));
 
     struct TimerCase {
         const char* name;

@@ -50,6 +50,8 @@ struct RequestCase {
     int testTo;
     int records = 1; // streamed requests answer with several
 };
+// ctest lists each case by what it is, not by its bytes.
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.request << " -> " << c.key << " (" << c.length << ")"; }
 
 // Lengths follow from the record layouts; the tested ranges are the front
 // end's acceptance rules.
@@ -339,6 +341,9 @@ struct RevisionCase {
     const char* request;
     int length; // 0: no answer
 };
+void PrintTo(const RevisionCase& c, std::ostream* os) {
+    *os << "Rev " << c.revision << " " << c.request << " -> " << c.length;
+}
 
 const RevisionCase kRevisions[] = {
     {"2d", "*?M#", 7},    {"2e", "*?M#", 31}, {"5c", "*?M#", 31},  {"00", "*?M#", 31},  {"3d", "*?G#", 0},
