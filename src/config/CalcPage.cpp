@@ -1,6 +1,6 @@
 #include "config/CalcPage.h"
 
-#include "app/Shell.h"
+#include "link/Shell.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/Widgets.h"
 

@@ -1,6 +1,6 @@
 #include "config/CalcPanels.h"
 
-#include "app/Shell.h"
+#include "link/Shell.h"
 #include "config/CalcMaths.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"

@@ -28,14 +28,9 @@ protected:
         QLocale::setDefault(m_locale);
     }
 
-    config::CalcPage& page() {
-        auto* p = form->findChild<config::CalcPage*>();
-        return *(p ? p : new config::CalcPage(form->shell(), form.get()));
-    }
-    config::CalcPanels& panels() {
-        auto* p = form->findChild<config::CalcPanels*>();
-        return *(p ? p : new config::CalcPanels(form->shell(), form.get()));
-    }
+    // The main window installs both.
+    config::CalcPage& page() { return *form->findChild<config::CalcPage*>(); }
+    config::CalcPanels& panels() { return *form->findChild<config::CalcPanels*>(); }
 
     void set(std::initializer_list<std::pair<const char*, const char*>> texts) {
         for (const auto& [name, text] : texts)
