@@ -13,5 +13,6 @@ void installSubsystems(Shell& sh) {
     config::installLogicStarter(sh);
     config::installModules(sh);
     config::installComms(sh);
+    config::installCalculators(sh);
     config::installEditorRules(sh);
 }

@@ -8,5 +8,6 @@ void installSettings(Shell& sh);     // parameter settings block, editor rules
 void installLogicStarter(Shell& sh); // control logic, starter, output relays
 void installModules(Shell& sh);      // external modules, fieldbus pickers
 void installComms(Shell& sh);        // communication network, internal and external comms
+void installCalculators(Shell& sh);  // calculator page and the Settings-page panels
 void installEditorRules(Shell& sh);  // exit rules of every editor (after all pages exist)
 } // namespace config
