@@ -3,6 +3,7 @@
 #include "access/Install.h"
 #include "config/Install.h"
 #include "live/Install.h"
+#include "records/Install.h"
 
 void installSubsystems(Shell& sh) {
     // Passwords first: other subsystems guard their commands with them.
@@ -14,4 +15,5 @@ void installSubsystems(Shell& sh) {
     config::installModules(sh);
     config::installComms(sh);
     config::installEditorRules(sh);
+    records::install(sh);
 }

@@ -4,7 +4,18 @@
 #include "link/Protocol.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QString>
+#include <ostream>
 #include <array>
+
+// Readable failure output for lists of file lines.
+inline void PrintTo(const QList<QString>& l, std::ostream* os) {
+    *os << "{\n";
+    for (const QString& s : l)
+        *os << "  \"" << QString(s).replace(u'\t', QStringLiteral("\\t")).toStdString() << "\"\n";
+    *os << "}";
+}
 
 namespace records_test {
 
