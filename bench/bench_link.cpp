@@ -6,6 +6,7 @@
 //   vq_bench [--idle-seconds N] [--runs N] [--iterations N]
 
 #include "app/MainWindow.h"
+#include "bench_events.h"
 #include "controls/ScriptedDialogs.h"
 #include "link/CommSetup.h"
 #include "link/Dispatcher.h"
@@ -477,9 +478,12 @@ int main(int argc, char** argv) {
                                      QStringLiteral("N"), QStringLiteral("10"));
     const QCommandLineOption runsOpt(QStringLiteral("runs"), QStringLiteral("Connect uploads to time."),
                                      QStringLiteral("N"), QStringLiteral("5"));
+    const QCommandLineOption downloadsOpt(QStringLiteral("event-downloads"),
+                                          QStringLiteral("1400-event downloads to time (0: none)."), QStringLiteral("N"),
+                                          QStringLiteral("3"));
     const QCommandLineOption iterOpt(QStringLiteral("iterations"), QStringLiteral("Records per dispatch run."),
                                      QStringLiteral("N"), QStringLiteral("20000"));
-    parser.addOptions({idleOpt, runsOpt, iterOpt});
+    parser.addOptions({idleOpt, runsOpt, iterOpt, downloadsOpt});
     parser.process(app);
     const int idleSeconds = std::max(1, parser.value(idleOpt).toInt());
     const int runs = std::max(1, parser.value(runsOpt).toInt());
@@ -498,6 +502,11 @@ int main(int argc, char** argv) {
     benchIdle(dir.path(), idleSeconds);
     progressNote("connect upload...");
     benchConnect(dir.path(), runs);
+    if (const int downloads = parser.value(downloadsOpt).toInt(); downloads > 0) {
+        progressNote("event download...");
+        for (const EventBenchRow& r : benchEventDownload(dir.path(), downloads))
+            r.section ? section(r.what) : addRow(r.what, r.figure, r.goal, r.mark);
+    }
 
     std::printf("vq_bench %s (Qt %s)\n", VQ_VERSION, qVersion());
     printTable();

@@ -39,6 +39,10 @@ class MotorModel {
     void setClock(int year, int month, int day, int hour, int minute);
     // A block was written: the relay logs it.
     void noteWrite(const QByteArray& head);
+    // Replaces the history with a full one: 1400 events and 35 fault slots of
+    // a motor that has run for a long time (every status, several alarm bits,
+    // the frozen-contact flag alone and with trips, simulated counterparts).
+    void fillHistory();
 
     bool running() const { return m_running; }
     bool tripped() const { return m_tripped; }

@@ -25,6 +25,7 @@ struct SimRelay::Impl {
             for (const Field& f : r.fields)
                 if (!f.name.isEmpty() && !store.contains(f.name)) store.insert(f.name, factoryBytes(f));
         model.attach(&store);
+        if (opt.fullHistory) model.fillHistory();
     }
 
     SimOptions opt;

@@ -17,6 +17,7 @@ struct SimOptions {
     int replyDelayMs = 0;                    // SimPort: delay before a reply starts
     bool paced = false;                      // SimPort: release bytes at 19200 baud
     quint32 seed = 1;                        // for the corruption and the motor's noise
+    bool fullHistory = false;                // 1400 events and 35 faults instead of a short history
 };
 
 class SimRelay {

@@ -46,7 +46,9 @@ int main(int argc, char** argv) {
                                    QStringLiteral("MS"), QStringLiteral("0"));
     const QCommandLineOption noPace(QStringLiteral("no-pace"),
                                     QStringLiteral("Send replies at once instead of at 19200 baud."));
-    parser.addOptions({revision, silent, corrupt, dropWrites, delay, noPace});
+    const QCommandLineOption fullHistory(QStringLiteral("full-history"),
+                                         QStringLiteral("Start with 1400 events and 35 faults in the relay's memory."));
+    parser.addOptions({revision, silent, corrupt, dropWrites, delay, noPace, fullHistory});
     parser.process(app);
 
     sim::SimOptions options;
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
     options.silent = parser.isSet(silent);
     options.dropWrites = parser.isSet(dropWrites);
     options.paced = !parser.isSet(noPace);
+    options.fullHistory = parser.isSet(fullHistory);
 
     if (::pipe(g_signalPipe) != 0) {
         std::perror("pipe");

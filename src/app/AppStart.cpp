@@ -1,6 +1,7 @@
 #include "app/AppStart.h"
 
 #include "app/FrontPage.h"
+#include "app/HeadlessRecords.h"
 #include "app/MainWindow.h"
 #include "access/PasswordStore.h"
 #include "link/CommSetup.h"
@@ -35,6 +36,7 @@ StartOptions parseCommandLine(const QStringList& arguments) {
         QStringLiteral("Stores the factory, service or calibration access value read from standard input, then exits."),
         QStringLiteral("NAME"));
     parser.addOptions({port, connect, dataDir, noSplash, setAccess});
+    parser.addOptions(headlessRecordOptions());
     parser.process(arguments);
     StartOptions o;
     o.port = parser.value(port);
@@ -85,6 +87,8 @@ int run(int argc, char** argv) {
         return passwords::runSetAccess(chooseDataDir(options.dataDir, QCoreApplication::applicationDirPath()),
                                        options.setAccess, in, out);
     }
+    if (wantsHeadlessRecords(argc, argv))
+        return runHeadlessRecords(argc, argv);
     QApplication a(argc, argv);
     nameApplication();
     const StartOptions options = parseCommandLine(QApplication::arguments());

@@ -3,6 +3,7 @@
 #include "access/Install.h"
 #include "config/Install.h"
 #include "live/Install.h"
+#include "records/Install.h"
 
 void installSubsystems(Shell& sh) {
     // Passwords first: other subsystems guard their commands with them.
@@ -15,4 +16,5 @@ void installSubsystems(Shell& sh) {
     config::installComms(sh);
     config::installCalculators(sh);
     config::installEditorRules(sh);
+    records::install(sh);
 }

@@ -23,11 +23,18 @@ public:
     QQueue<std::function<int(QDialog*)>> dialogAnswers; // for exec(); empty: Rejected
     QStringList dialogsRun;       // objectName of each dialog run
     QQueue<QString> fileAnswers;  // for the file and folder dialogs; empty: ""
+    QList<QStringList> fileAsked; // caption, folder or proposed name, filter of each file dialog
 
     int message(MsgKind kind, const QString& text, int buttons, const QString& caption = {}) override;
     int exec(QDialog* dialog) override;
-    QString openFileName(const QString&, const QString&, const QString&) override { return nextFile(); }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return nextFile(); }
+    QString openFileName(const QString& c, const QString& d, const QString& f) override {
+        fileAsked.append({c, d, f});
+        return nextFile();
+    }
+    QString saveFileName(const QString& c, const QString& d, const QString& f) override {
+        fileAsked.append({c, d, f});
+        return nextFile();
+    }
     QString existingDirectory(const QString&, const QString&) override { return nextFile(); }
 
     QStringList texts() const;

@@ -1,0 +1,148 @@
+// The event download against the paced simulated relay with a full log:
+// bEventRecDownLoadClick to labEventMess, as a ratio to the wire time of what
+// the line carried meanwhile; resident memory over several downloads; how
+// late a 10 ms timer fires while records stream in.
+#include "bench_events.h"
+
+#include "app/MainWindow.h"
+#include "controls/ScriptedDialogs.h"
+#include "controls/SpinEdit.h"
+#include "link/CommSetup.h"
+#include "link/Protocol.h"
+#include "records/Records.h"
+#include "sim/SimPort.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+namespace {
+
+double residentMb() {
+#ifdef __linux__
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+#endif
+    return -1;
+}
+
+template <class Pred> bool runUntil(Pred pred, int timeoutMs) {
+    if (pred())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (pred())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    poll.start();
+    loop.exec();
+    return pred();
+}
+
+QString fmt(double v, int decimals) { return QString::number(v, 'f', decimals); }
+
+} // namespace
+
+std::vector<EventBenchRow> benchEventDownload(const QString& dataDir, int downloads) {
+    std::vector<EventBenchRow> rows;
+    auto add = [&](const QString& what, const QString& figure, const QString& goal = {}, const QString& mark = {}) {
+        rows.push_back({what, figure, goal, mark, false});
+    };
+    rows.push_back({QStringLiteral("Event download, 1400 events, simulated relay paced at 19200 baud with a full log"),
+                    {}, {}, {}, true});
+
+    ctl::ScriptedDialogs dialogs;
+    TForm1 form(TForm1::Options{dataDir, &dialogs, /*runTimers*/ true});
+    sim::SimOptions opts;
+    opts.paced = true;
+    opts.fullHistory = true;
+    form.ComPort1().setFactory([&](const QString&) -> std::unique_ptr<rlink::Port> {
+        return std::make_unique<sim::SimPort>(opts);
+    });
+    form.Form2().selectPort(rlink::kSimPortName);
+    form.Connect1Click();
+    Shell& sh = form.shell();
+    if (!form.ComPort1().connected() || !runUntil([&] { return !sh.st.connectUploadActive; }, 30000)) {
+        add(QStringLiteral("connect to the simulated relay"), QStringLiteral("failed"), {}, QStringLiteral("NOTE"));
+        return rows;
+    }
+    records::EventHistory* events = records::recordsOf(sh)->events;
+    sh.controls.spin(QStringLiteral("seEventNumber"))->setValue(1400);
+    QLabel* done = sh.controls.label(QStringLiteral("labEventMess"));
+
+    // One E record on the wire: "*" + 67 characters + "#".
+    const double eWireMs = double(rlink::wireMicros(1400LL * 69)) / 1000.0;
+    QTemporaryDir out;
+    std::vector<double> ratios, eRatios, rss, late;
+    const double rssStart = residentMb();
+    for (int run = 0; run < downloads; ++run) {
+        dialogs.fileAnswers.enqueue(out.filePath(QStringLiteral("events_%1.xls").arg(run)));
+        // A 10 ms timer beside the download: how late does it get?
+        QElapsedTimer tickClock;
+        qint64 lastTick = -1, worst = 0;
+        QTimer ten;
+        ten.setTimerType(Qt::PreciseTimer);
+        ten.setInterval(10);
+        QObject::connect(&ten, &QTimer::timeout, [&] {
+            const qint64 now = tickClock.elapsed();
+            if (lastTick >= 0)
+                worst = std::max(worst, now - lastTick - 10);
+            lastTick = now;
+        });
+
+        const qint64 rx0 = form.ComPort1().bytesReceived;
+        QElapsedTimer wall;
+        wall.start();
+        tickClock.start();
+        ten.start();
+        events->bEventRecDownLoadClick();
+        const bool finished = runUntil([&] { return done->isVisible() || !done->isHidden(); }, 120000);
+        const double ms = double(wall.nsecsElapsed()) / 1e6;
+        ten.stop();
+        const qint64 rx = form.ComPort1().bytesReceived - rx0;
+        if (!finished) {
+            add(QStringLiteral("download %1").arg(run + 1), QStringLiteral("not finished in 120 s"), {},
+                QStringLiteral("NOTE"));
+            events->bStopEventDownLoadClick();
+            continue;
+        }
+        ratios.push_back(ms / (double(rlink::wireMicros(rx)) / 1000.0));
+        eRatios.push_back(ms / eWireMs);
+        late.push_back(double(worst));
+        rss.push_back(residentMb());
+        add(QStringLiteral("download %1: click -> \"Upload successful completed\"").arg(run + 1),
+            fmt(ms / 1000.0, 2) + QStringLiteral(" s, ") + QString::number(rx) + QStringLiteral(" bytes received"));
+    }
+    form.Connect1Click();
+    if (ratios.empty())
+        return rows;
+    const double ratio = *std::max_element(ratios.begin(), ratios.end());
+    add(QStringLiteral("  ratio to the wire time of everything received (worst)"), fmt(ratio, 3) + QStringLiteral(" x"),
+        QStringLiteral("< 1.15 x"), ratio < 1.15 ? QStringLiteral("PASS") : QStringLiteral("NOTE"));
+    add(QStringLiteral("  ratio to the wire time of the 1400 E records alone (worst)"),
+        fmt(*std::max_element(eRatios.begin(), eRatios.end()), 3) + QStringLiteral(" x"));
+    const double worstLate = *std::max_element(late.begin(), late.end());
+    add(QStringLiteral("  10 ms timer, worst lateness"), fmt(worstLate, 0) + QStringLiteral(" ms"),
+        QStringLiteral("< 50 ms"), worstLate < 50 ? QStringLiteral("PASS") : QStringLiteral("NOTE"));
+    if (rssStart >= 0) {
+        QStringList mbs;
+        for (double m : rss)
+            mbs << fmt(m, 1);
+        const double growth = rss.back() - rss.front();
+        add(QStringLiteral("  resident memory before / after each download"),
+            fmt(rssStart, 1) + QStringLiteral(" / ") + mbs.join(QStringLiteral(", ")) + QStringLiteral(" MB"),
+            QStringLiteral("flat"), std::abs(growth) < 2.0 ? QStringLiteral("PASS") : QStringLiteral("NOTE"));
+    }
+    return rows;
+}

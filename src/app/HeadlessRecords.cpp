@@ -1,0 +1,242 @@
+#include "app/HeadlessRecords.h"
+
+#include "app/AppStart.h"
+#include "app/MainWindow.h"
+#include "controls/SpinEdit.h"
+#include "controls/Widgets.h"
+#include "link/CommSetup.h"
+#include "link/Port.h"
+#include "records/Records.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+namespace app {
+
+namespace {
+
+const char* const kSaveEvents = "save-events";
+const char* const kSaveFaults = "save-faults";
+const char* const kEvents = "events";
+
+// Patience of a download: no record for this long and it has stalled.
+constexpr int kStallMs = 10000;
+// The connect upload of every block, record by record at 19200 baud.
+constexpr int kUploadMs = 60000;
+
+// No window, no message box: messages are kept and printed only when the
+// collection fails; the save dialog answers with the file named on the
+// command line.
+class HeadlessDialogs : public ctl::Dialogs {
+public:
+    QString file;
+    QStringList messages;
+    int message(ctl::MsgKind kind, const QString& text, int buttons, const QString& = {}) override {
+        if (kind == ctl::MsgKind::Error || kind == ctl::MsgKind::Warning)
+            messages << QString(text).replace(u'\r', u' ');
+        // Questions get the cautious answer.
+        if (buttons & ctl::No)
+            return ctl::No;
+        return buttons & ctl::Cancel ? ctl::Cancel : ctl::Ok;
+    }
+    int exec(QDialog*) override { return QDialog::Rejected; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return file; }
+    QString existingDirectory(const QString&, const QString&) override { return {}; }
+};
+
+void say(const QString& text) {
+    std::fprintf(stderr, "vorquel-frontend: %s\n", qPrintable(text));
+    std::fflush(stderr);
+}
+
+// Runs the event loop until cond holds; false when `stalled` says so first.
+bool waitFor(const std::function<bool()>& cond, const std::function<bool()>& stalled) {
+    QEventLoop loop;
+    bool ok = false;
+    QTimer check;
+    check.setInterval(20);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (cond()) {
+            ok = true;
+            loop.quit();
+        } else if (stalled()) {
+            loop.quit();
+        }
+    });
+    check.start();
+    if (cond())
+        return true;
+    loop.exec();
+    return ok;
+}
+
+// A stall watch: true once `progress` has not changed for `ms`.
+std::function<bool()> stallWatch(std::function<qint64()> progress, int ms) {
+    auto last = std::make_shared<qint64>(progress());
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    return [=] {
+        const qint64 now = progress();
+        if (now != *last) {
+            *last = now;
+            clock->restart();
+        }
+        return clock->elapsed() > ms;
+    };
+}
+
+} // namespace
+
+QList<QCommandLineOption> headlessRecordOptions() {
+    return {
+        QCommandLineOption(QString::fromLatin1(kSaveEvents),
+                           QStringLiteral("Downloads events from the relay on --port into OUT, then exits."),
+                           QStringLiteral("OUT")),
+        QCommandLineOption(QString::fromLatin1(kEvents),
+                           QStringLiteral("Number of events for --save-events, 1 to 1400 (default 1400)."),
+                           QStringLiteral("N"), QStringLiteral("1400")),
+        QCommandLineOption(QString::fromLatin1(kSaveFaults),
+                           QStringLiteral("Reads the fault history from the relay on --port into OUT, then exits."),
+                           QStringLiteral("OUT")),
+    };
+}
+
+bool wantsHeadlessRecords(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a.startsWith("--save-events") || a.startsWith("--save-faults"))
+            return true;
+    }
+    return false;
+}
+
+int runHeadlessRecords(int argc, char** argv) {
+    // No display is needed: the window is built but never shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Vorquel Frontend"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VQ_VERSION));
+    QCoreApplication::setOrganizationName(QStringLiteral("Vorquel"));
+    const StartOptions options = parseCommandLine(QApplication::arguments());
+
+    // The same parser again for our own values (parseCommandLine knows them
+    // so that --help lists them).
+    QCommandLineParser parser;
+    const QList<QCommandLineOption> own = headlessRecordOptions();
+    parser.addOptions(own);
+    parser.addOption(QCommandLineOption(QStringLiteral("port"), {}, QStringLiteral("NAME")));
+    parser.addOption(QCommandLineOption(QStringLiteral("data-dir"), {}, QStringLiteral("DIR")));
+    parser.addOption(QCommandLineOption(QStringLiteral("connect")));
+    parser.addOption(QCommandLineOption(QStringLiteral("no-splash")));
+    parser.parse(QApplication::arguments());
+    const bool events = parser.isSet(QString::fromLatin1(kSaveEvents));
+    const bool faults = parser.isSet(QString::fromLatin1(kSaveFaults));
+    if (events == faults) {
+        say(QStringLiteral("give one of --save-events and --save-faults"));
+        return 2;
+    }
+    if (options.port.isEmpty()) {
+        say(QStringLiteral("--port is needed"));
+        return 2;
+    }
+    const QString out = parser.value(QString::fromLatin1(events ? kSaveEvents : kSaveFaults));
+    bool ok = false;
+    const QString countText = parser.value(QString::fromLatin1(kEvents)).trimmed();
+    const int count = countText.toInt(&ok);
+    if (!ok || count < 1 || count > 1400) {
+        say(QStringLiteral("--events needs a number from 1 to 1400"));
+        return 2;
+    }
+
+    HeadlessDialogs dialogs;
+    dialogs.file = QFileInfo(out).absoluteFilePath();
+    TForm1::Options formOptions;
+    formOptions.dataDir = chooseDataDir(options.dataDir, QApplication::applicationDirPath());
+    formOptions.dialogs = &dialogs;
+    formOptions.runTimers = true;
+    TForm1 form(formOptions);
+    Shell& sh = form.shell();
+    records::Records* rec = records::recordsOf(sh);
+    dialogs.messages.clear(); // start-up notes about the application folder do not concern us
+
+    form.Form2().selectPort(options.port == QLatin1String("sim") ? rlink::kSimPortName : options.port);
+    form.Connect1Click();
+    if (!form.ComPort1().connected()) {
+        say(dialogs.messages.isEmpty() ? QStringLiteral("cannot open port %1").arg(options.port)
+                                       : dialogs.messages.join(QStringLiteral("; ")));
+        return 2;
+    }
+    auto finish = [&](int code, const QString& text) {
+        if (!text.isEmpty())
+            say(text);
+        if (form.ComPort1().connected())
+            form.Connect1Click();
+        return code;
+    };
+    auto lost = [&] { return !form.ComPort1().connected(); };
+
+    // The connect upload brings the identity and the settings the files show;
+    // the idle poll then brings the relay's clock.
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    if (!waitFor([&] { return !sh.st.connectUploadActive; },
+                 [&] { return lost() || QDateTime::currentMSecsSinceEpoch() - start > kUploadMs; }))
+        return finish(1, QStringLiteral("the relay did not answer; 0 records saved"));
+    const qint64 polled = QDateTime::currentMSecsSinceEpoch();
+    waitFor([&] { return !sh.controls.memo(QStringLiteral("mbDate"))->text().isEmpty(); },
+            [&] { return lost() || QDateTime::currentMSecsSinceEpoch() - polled > 3000; });
+    if (lost())
+        return finish(1, QStringLiteral("port closed; 0 records saved"));
+
+    if (faults) {
+        records::FaultHistory* f = rec->faults;
+        auto* bar = sh.controls.get<QProgressBar>(QStringLiteral("pbFaultUpdate"));
+        f->FaultUpdateReq();
+        const bool done = waitFor([&] { return bar->value() == 35; },
+                                  stallWatch([&] { return lost() ? -1 : f->slotsReceived; }, kStallMs));
+        if (!done)
+            return finish(1, QStringLiteral("fault download %1 after %2 of 35 slots; 0 records saved")
+                                 .arg(lost() ? QStringLiteral("interrupted") : QStringLiteral("stalled"))
+                                 .arg(f->slotsReceived));
+        if (!f->bSaveFaultRecsClick())
+            return finish(2, QStringLiteral("cannot write %1: %2").arg(f->savedPath, f->saveError));
+        return finish(0, {});
+    }
+
+    records::EventHistory* e = rec->events;
+    sh.controls.spin(QStringLiteral("seEventNumber"))->setValue(count);
+    e->bEventRecDownLoadClick();
+    if (e->outcome != records::EventHistory::Outcome::Running)
+        return finish(2, QStringLiteral("cannot write %1: %2").arg(dialogs.file, e->fileError()));
+    const bool done = waitFor([&] { return !e->uploadRunning(); },
+                              stallWatch([&] { return e->eventCounter; }, kStallMs));
+    if (!done)
+        e->bStopEventDownLoadClick(); // keeps the whole lines that came
+    using O = records::EventHistory::Outcome;
+    switch (e->outcome) {
+    case O::Complete:
+        return finish(0, {});
+    case O::FileError:
+        return finish(2, QStringLiteral("cannot write %1: %2; %3 records kept in %1.part")
+                             .arg(dialogs.file, e->fileError())
+                             .arg(e->savedRecords()));
+    default:
+        return finish(1, QStringLiteral("event download %1; %2 of %3 records saved to %4")
+                             .arg(e->outcome == O::PortClosed ? QStringLiteral("interrupted")
+                                                              : QStringLiteral("stalled"))
+                             .arg(e->savedRecords())
+                             .arg(count)
+                             .arg(dialogs.file));
+    }
+}
+
+} // namespace app

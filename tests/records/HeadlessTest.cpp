@@ -1,0 +1,120 @@
+// vorquel-frontend --save-events / --save-faults as processes against the
+// relay simulator on a pseudo-terminal.
+#include "RecordsSupport.h"
+
+#if defined(VQ_RELAY_SIM) && defined(VQ_FRONTEND)
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class HeadlessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QFile f(dir.filePath(QStringLiteral("AuditDetails.dat")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Site A\nSite B\nReason X\nSub C\nMCC D\nFG E\n2024\n7\n15\n");
+    }
+    void TearDown() override {
+        if (sim.state() != QProcess::NotRunning) {
+            sim.terminate();
+            if (!sim.waitForFinished(3000))
+                sim.kill();
+        }
+    }
+    QString startSim(const QStringList& args) {
+        sim.start(QStringLiteral(VQ_RELAY_SIM), args);
+        if (!sim.waitForStarted(5000))
+            return {};
+        while (!sim.canReadLine() && sim.waitForReadyRead(5000)) {
+        }
+        return QString::fromLocal8Bit(sim.readLine()).trimmed();
+    }
+    // Runs the front end; returns its exit code (-1: did not finish).
+    int run(const QStringList& args) {
+        QProcess fe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        fe.setProcessEnvironment(env);
+        fe.start(QStringLiteral(VQ_FRONTEND), QStringList{QStringLiteral("--data-dir"), dir.path()} + args);
+        if (!fe.waitForFinished(90000)) {
+            fe.kill();
+            fe.waitForFinished(3000);
+            return -1;
+        }
+        err = QString::fromLocal8Bit(fe.readAllStandardError());
+        return fe.exitStatus() == QProcess::NormalExit ? fe.exitCode() : -1;
+    }
+    QStringList lines(const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList out = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+        out.removeLast();
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QProcess sim;
+    QString err;
+};
+
+} // namespace
+
+TEST_F(HeadlessTest, SaveEventsWritesTheFileThePageWrites) {
+    const QString device = startSim({QStringLiteral("--full-history")});
+    ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/"))) << device.toStdString();
+    const QString out = dir.filePath(QStringLiteral("events.xls"));
+    ASSERT_EQ(run({QStringLiteral("--port"), device, QStringLiteral("--save-events"), out, QStringLiteral("--events"),
+                   QStringLiteral("50")}),
+              0)
+        << err.toStdString();
+    const QStringList l = lines(out);
+    ASSERT_EQ(l.size(), 9 + 50);
+    EXPECT_TRUE(l[0].startsWith(QStringLiteral("Drive ID .... : \t")));
+    EXPECT_TRUE(l[5].startsWith(QStringLiteral("Relay Date : \t20"))) << l[5].toStdString(); // the clock was polled
+    EXPECT_TRUE(l[9].startsWith(QStringLiteral("49\t")));
+    EXPECT_TRUE(l[58].startsWith(QStringLiteral("0\t")));
+    for (int i = 9; i < l.size(); ++i)
+        EXPECT_EQ(l[i].count(u'\t'), 8) << l[i].toStdString();
+    EXPECT_FALSE(QFile::exists(out + QStringLiteral(".part")));
+}
+
+TEST_F(HeadlessTest, SaveFaultsWritesSixtyRowsAndTheSummary) {
+    const QString device = startSim({QStringLiteral("--full-history")});
+    ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/")));
+    const QString out = dir.filePath(QStringLiteral("faults")); // ".xls" is added
+    ASSERT_EQ(run({QStringLiteral("--port"), device, QStringLiteral("--save-faults"), out}), 0) << err.toStdString();
+    const QStringList l = lines(out + QStringLiteral(".xls"));
+    ASSERT_GE(l.size(), 11 + 60 + 3);
+    EXPECT_EQ(l[0], QStringLiteral("FAULT RECORDS : \tQOB Vorquel"));
+    for (int i = 11; i < 11 + 35; ++i)
+        EXPECT_TRUE(l[i].startsWith(QStringLiteral("  %1\t ").arg(i - 10))) << l[i].toStdString();
+    EXPECT_EQ(l[11 + 35], QStringLiteral("\t \t   \t \t \t\t\t"));
+    EXPECT_EQ(l.last(), QStringLiteral("Vectorial Stall Disable \t[ ]"));
+}
+
+TEST_F(HeadlessTest, UnusablePortOrFileExitsTwoWithTheReason) {
+    EXPECT_EQ(run({QStringLiteral("--port"), dir.filePath(QStringLiteral("no-such-device")),
+                   QStringLiteral("--save-faults"), dir.filePath(QStringLiteral("f.xls"))}),
+              2);
+    EXPECT_FALSE(err.trimmed().isEmpty());
+
+    const QString device = startSim({});
+    ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/")));
+    const QString out = dir.filePath(QStringLiteral("missing/folder/e.xls"));
+    EXPECT_EQ(run({QStringLiteral("--port"), device, QStringLiteral("--save-events"), out, QStringLiteral("--events"),
+                   QStringLiteral("5")}),
+              2);
+    EXPECT_TRUE(err.contains(QStringLiteral("cannot write"))) << err.toStdString();
+    EXPECT_EQ(run({QStringLiteral("--port"), device, QStringLiteral("--save-events"), out, QStringLiteral("--events"),
+                   QStringLiteral("0")}),
+              2);
+}
+
+#endif
