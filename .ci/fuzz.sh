@@ -1,55 +1,39 @@
 #!/bin/sh
-# Builds the link fuzz target with clang (ASan, UBSan, libFuzzer) and runs it for
-# a bounded time on a copy of the seed corpus. Exits non-zero when it finds a
-# crash; the reproducer is left in $FUZZ_BUILD_DIR/fuzz-artifacts.
+# Fuzzes every target in the sanitizer build (see .ci/sanitize.sh) for a bounded
+# time each, on a copy of its seed corpus. Exits non-zero when a target finds a
+# crash; the reproducer is left in $SAN_BUILD_DIR/fuzz-artifacts.
 #
-#   FUZZ_SECONDS  run time (default 60)
-#   FUZZ_BUILD_DIR build folder (default build-fuzz)
-#   JOBS          parallel compile jobs (default: all cores)
+#   FUZZ_SECONDS   run time of each target (default 60)
+#   SAN_BUILD_DIR  build folder (default build-san)
+#   JOBS           parallel compile jobs (default: all cores)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${FUZZ_BUILD_DIR:-"$root/build-fuzz"}
+. "$root/.ci/san-config.sh"
 seconds=${FUZZ_SECONDS:-60}
-jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+san_configure
 
-# clang and its fuzzer runtime (Debian: clang, libclang-rt-14-dev).
-if ! command -v clang++ >/dev/null 2>&1 ||
-    ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
-        clang++ -x c++ -fsanitize=fuzzer -o /dev/null - >/dev/null 2>&1; then
-    if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-        apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev
-    else
-        echo "fuzz.sh: clang++ with -fsanitize=fuzzer is needed (apt-get install clang libclang-rt-14-dev)" >&2
-        exit 2
-    fi
-fi
-
-launcher=""
-if command -v ccache >/dev/null 2>&1; then
-    launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
-fi
-cmake -S "$root" -B "$build" -G Ninja $launcher -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVQ_BUILD_FUZZ=ON -DVQ_BUILD_TESTS=OFF -DVQ_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target fuzz_link -j "$jobs"
-
-# The seed corpus stays as it is in the repository; new inputs go to a copy.
-work="$build/fuzz-corpus"
-artifacts="$build/fuzz-artifacts"
-mkdir -p "$work" "$artifacts"
-cp "$root"/fuzz/corpus/* "$work"/
-
-# Qt keeps some allocations until exit that LeakSanitizer reports as leaks;
-# memory errors and undefined behaviour still stop the run.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
 
 status=0
-"$build/fuzz/fuzz_link" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=4096 \
-    -artifact_prefix="$artifacts/" -print_final_stats=1 "$work" || status=$?
-if [ "$status" -ne 0 ]; then
-    echo "fuzz.sh: fuzz_link failed (exit $status); reproducers:" >&2
-    ls -l "$artifacts" >&2
-fi
+for target in fuzz_link fuzz_settings; do
+    [ -d "$root/fuzz/corpus_${target#fuzz_}" ] || [ "$target" = fuzz_link ] || continue
+    cmake --build "$SAN_BUILD_DIR" --target "$target" -j "$JOBS"
+    corpus="$root/fuzz/corpus"
+    [ "$target" = fuzz_link ] || corpus="$root/fuzz/corpus_${target#fuzz_}"
+    # The seed corpus stays as it is in the repository; new inputs go to a copy.
+    work="$SAN_BUILD_DIR/fuzz-corpus-$target"
+    artifacts="$SAN_BUILD_DIR/fuzz-artifacts"
+    mkdir -p "$work" "$artifacts"
+    cp "$corpus"/* "$work"/
+    s=0
+    "$SAN_BUILD_DIR/fuzz/$target" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=4096 \
+        -artifact_prefix="$artifacts/$target-" -print_final_stats=1 "$work" || s=$?
+    if [ "$s" -ne 0 ]; then
+        echo "fuzz.sh: $target failed (exit $s); reproducers:" >&2
+        ls -l "$artifacts" >&2
+        status=$s
+    fi
+done
 exit "$status"

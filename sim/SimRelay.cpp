@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <random>
+#include <utility>
 
 namespace sim {
 
@@ -33,6 +34,7 @@ struct SimRelay::Impl {
     MotorModel model;
     std::mt19937 corruptRng;
     QByteArray rx;            // bytes of the frame being received
+    QByteArray deferredD;     // gBeforeD: the D answer held back until G has gone
     QList<QByteArray> stream; // event records not yet sent (held streams only)
     bool holdStreams = false;
 
@@ -231,12 +233,26 @@ QByteArray SimRelay::receive(const QByteArray& bytes) {
         if (d->rx.isEmpty()) continue; // outside a frame
         d->rx.append(c);
         if (c == '#') {
-            reply += handleFrame(d->rx);
+            reply += answerInOrder(d->rx);
             d->rx.clear();
         } else if (d->rx.size() >= kMaxFrame) {
             d->rx.clear();
         }
     }
+    return reply;
+}
+
+QByteArray SimRelay::answerInOrder(const QByteArray& frame) {
+    if (!d->opt.gBeforeD)
+        return handleFrame(frame);
+    if (frame == "*?D#") {
+        // A second D request releases the first answer; the new one waits.
+        QByteArray earlier = std::exchange(d->deferredD, handleFrame(frame));
+        return earlier;
+    }
+    QByteArray reply = handleFrame(frame);
+    if (frame == "*?G#")
+        reply += std::exchange(d->deferredD, QByteArray());
     return reply;
 }
 

@@ -18,6 +18,7 @@ struct SimOptions {
     bool paced = false;                      // SimPort: release bytes at 19200 baud
     quint32 seed = 1;                        // for the corruption and the motor's noise
     bool fullHistory = false;                // 1400 events and 35 faults instead of a short history
+    bool gBeforeD = false;                   // answers "*?D#" only after the next "*?G#" answer
 };
 
 class SimRelay {
@@ -52,6 +53,7 @@ class SimRelay {
     QByteArray takeStreamed(int maxRecords);
 
   private:
+    QByteArray answerInOrder(const QByteArray& frame);
     struct Impl;
     Impl* d;
 };

@@ -173,10 +173,11 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
         bool enabled;
     };
     const TimerDef timers[] = {
+        // Timer3 and TmrAudit are started by the pages whose work they time.
         {&tmrSystem, "tmrSystem", 100, true},   {&tmrComms, "tmrComms", 350, true},
-        {&Timer3, "Timer3", 100, true},         {&Timer4, "Timer4", 1000, false},
+        {&Timer3, "Timer3", 100, false},        {&Timer4, "Timer4", 1000, false},
         {&UpdateFailTmr, "UpdateFailTmr", 5000, false}, {&Timer5, "Timer5", 500, false},
-        {&TmrAudit, "TmrAudit", 500, true},     {&TmrAuditEvents, "TmrAuditEvents", 10000, false},
+        {&TmrAudit, "TmrAudit", 500, false},    {&TmrAuditEvents, "TmrAuditEvents", 10000, false},
     };
     for (const TimerDef& t : timers) {
         t.timer->setObjectName(QString::fromLatin1(t.name));
@@ -537,13 +538,17 @@ void TForm1::setCommandsEnabled(bool alive) {
 void TForm1::tmrSystemTimer() {
     rlink::LinkState& st = sh.st;
     // 1. Link-alive countdown and the relay commands.
-    if (st.linkAliveTicks != 0) {
+    // The commands are set again only when the link or the lock changes.
+    const bool alive = st.linkAliveTicks != 0;
+    const int commandState = (alive ? 1 : 0) | (sh.controls.isEnabled(QStringLiteral("UnlockFrontend1")) ? 2 : 0);
+    if (alive) {
         --st.linkAliveTicks;
         st.linkActivity = st.linkActivity >= 100 ? 0 : st.linkActivity + 10;
-        setCommandsEnabled(true);
         m_statusBar->setLinkActivity(st.linkActivity);
-    } else {
-        setCommandsEnabled(false);
+    }
+    if (commandState != m_commandState) {
+        m_commandState = commandState;
+        setCommandsEnabled(alive);
     }
 
     // 2. The connect upload ends when every read job has been answered.
@@ -562,8 +567,17 @@ void TForm1::tmrSystemTimer() {
     if (st.massDownloadActive && !m_progress->isShowing() && massDownloadStep)
         massDownloadStep();
 
-    // 4. Firmware-revision adjustments.
+    // 4. Firmware-revision adjustments, when the revision changes.
     const QString rev = sh.revision();
+    if (rev != m_adjustedRevision) {
+        m_adjustedRevision = rev;
+        adjustToRevision(rev);
+    }
+    for (const auto& step : systemTimerSteps)
+        step();
+}
+
+void TForm1::adjustToRevision(const QString& rev) {
     const rlink::Gate extComms = rlink::gateThreeWay(rev, QStringLiteral("Rev 5a"));
     if (extComms != rlink::Gate::Unchanged) {
         // Only touch the tab when it changes: showing a tab lays the page control out anew.
@@ -574,8 +588,6 @@ void TForm1::tmrSystemTimer() {
     }
     for (const auto& adjust : revisionAdjusters)
         adjust();
-    for (const auto& step : systemTimerSteps)
-        step();
 }
 
 void TForm1::Connect1Click() {

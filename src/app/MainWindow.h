@@ -73,6 +73,7 @@ private:
     void openPort();
     void closePort();
     void setCommandsEnabled(bool alive);
+    void adjustToRevision(const QString& rev);
 
     Options m_options;
     std::unique_ptr<ctl::Dialogs> m_ownDialogs;
@@ -95,4 +96,6 @@ private:
     ctl::LinkStatusBar* m_statusBar = nullptr;
     QTabWidget* PageControl1 = nullptr;
     bool m_shown = false;
+    int m_commandState = -1;      // alive and locked bits the commands were last set for
+    QString m_adjustedRevision;   // the revision the pages were last adjusted to
 };

@@ -13,7 +13,7 @@
 namespace config {
 
 void markChanged(Shell& shell, const QString& group) {
-    if (shell.st.LoadingSettingsFile)
+    if (shell.st.LoadingSettingsFile || shell.st.DecodingStatus)
         return;
     if (!shell.progress->isShowing() && !shell.st.DecodingBlock) {
         ctl::CaptionGroup* g = shell.controls.group(group);

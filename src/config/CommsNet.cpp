@@ -147,7 +147,7 @@ QTableWidget* NetModule::grid(const char* pattern) const { return s.controls.gri
 
 void NetModule::markUnsaved() const {
     // The network settings mark no block, but an edit must not be lost on close.
-    if (!s.st.LoadingSettingsFile)
+    if (!s.st.LoadingSettingsFile && !s.st.DecodingStatus)
         s.st.SettingsSaved = false;
 }
 
@@ -350,6 +350,8 @@ void NetModule::applyFlags(int byte0) {
 }
 
 void NetModule::decodeStatus(const rlink::RecordReader& r, int protocol) {
+    // The module reports its state here; the fields it fills are not edits.
+    const rlink::FlagGuard status(s.st.DecodingStatus);
     auto edit = [this](const char* pattern) { return s.controls.edit(name(pattern)); };
     if (protocol == proto::ModbusTcp) {
         edit("ed%1ModCycTmr")->setText(status::tenths(r.num(2, 3)));

@@ -124,6 +124,7 @@ void ExtModules::bTxExtModSettingsClick() {
     st.frameExtMod1 = d;
     st.ExpectedEcho = rlink::frameSum(d, 2);
     st.EchoConfirmed = false;
+    st.extMod2Confirmed = false;
     st.txExtMod1Job = true;
     if (withG) {
         st.frameExtMod2 = g;

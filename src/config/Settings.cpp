@@ -74,6 +74,12 @@ Settings::Settings(Shell& sh) : QObject(sh.window), s(sh) {
     buildPage();
     connectHandlers();
     sh.dispatcher->setDecoder("S", [this](const rlink::RecordReader& r) { decode(r); });
+    // Before any read the page follows the same rules as after one.
+    starterDependent();
+    const bool definiteTime = s.controls.combo(QStringLiteral("cbEL_Selector"))->itemIndex() == 0;
+    for (QWidget* w : m_elDelayParts)
+        if (w)
+            w->setVisible(definiteTime);
 }
 
 // ---- page -------------------------------------------------------------------
@@ -328,8 +334,8 @@ void Settings::starterDependent() {
     lowSpeedGroup();
     if (starterTypeCaptions)
         starterTypeCaptions();
-    // No starter chosen counts as the protection relay.
-    const bool starter = starterType() > 0;
+    // Anything but the protection relay, no choice at all included.
+    const bool starter = starterType() != 0;
     s.controls.check(QStringLiteral("cbFailSave_Sel"))->setEnabled(!starter);
     s.controls.widget(QStringLiteral("rgMTR_Select"))->setVisible(!starter);
     s.controls.check(QStringLiteral("cbAutoThermalReset"))->setEnabled(!starter);

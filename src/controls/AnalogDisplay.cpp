@@ -8,7 +8,9 @@ AnalogDisplay::AnalogDisplay(QWidget* parent) : QLabel(parent) {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000.00")) + 8);
+    // A fixed size: a new value then repaints the read-out alone instead of
+    // laying its page out anew.
+    setFixedSize(fontMetrics().horizontalAdvance(QStringLiteral("000000.00")) + 8, fontMetrics().height() + 8);
     refresh();
 }
 
@@ -23,7 +25,9 @@ void AnalogDisplay::setPrecision(int decimals) {
 }
 
 void AnalogDisplay::refresh() {
-    setText(std::isfinite(m_value) ? QString::number(m_value, 'f', m_precision) : QStringLiteral("0"));
+    const QString shown = std::isfinite(m_value) ? QString::number(m_value, 'f', m_precision) : QStringLiteral("0");
+    if (shown != text())
+        setText(shown);
 }
 
 } // namespace ctl

@@ -25,13 +25,34 @@ void AngularGauge::setPosition(double value) {
 }
 
 void AngularGauge::setPositionMax(double value) {
-    m_max = value;
-    update();
+    if (m_max != value) {
+        m_max = value;
+        dialChanged();
+    }
 }
 
 void AngularGauge::setMajorTickCount(int count) {
-    m_majorTicks = qMax(2, count);
+    if (m_majorTicks != qMax(2, count)) {
+        m_majorTicks = qMax(2, count);
+        dialChanged();
+    }
+}
+
+void AngularGauge::dialChanged() {
+    m_dialDirty = true;
     update();
+}
+
+void AngularGauge::resizeEvent(QResizeEvent* event) {
+    m_dialDirty = true;
+    QWidget::resizeEvent(event);
+}
+
+void AngularGauge::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange ||
+        event->type() == QEvent::StyleChange)
+        m_dialDirty = true;
+    QWidget::changeEvent(event);
 }
 
 void AngularGauge::setUnit(const QString& unit) {
@@ -48,16 +69,21 @@ void AngularGauge::setSection(int index, double end, const QColor& color) {
     if (index < 0)
         return;
     ensureSection(index);
-    m_sections[size_t(index)] = Section{end, color};
-    update();
+    Section& sec = m_sections[size_t(index)];
+    if (sec.end != end || sec.color != color) {
+        sec = Section{end, color};
+        dialChanged();
+    }
 }
 
 void AngularGauge::setSectionEnd(int index, double end) {
     if (index < 0)
         return;
     ensureSection(index);
-    m_sections[size_t(index)].end = end;
-    update();
+    if (m_sections[size_t(index)].end != end) {
+        m_sections[size_t(index)].end = end;
+        dialChanged();
+    }
 }
 
 double AngularGauge::sectionEnd(int index) const {
@@ -69,8 +95,45 @@ QColor AngularGauge::sectionColor(int index) const {
 }
 
 void AngularGauge::paintEvent(QPaintEvent*) {
+    if (m_dialDirty || m_dial.size() != size() * devicePixelRatioF()) {
+        m_dial = QPixmap(size() * devicePixelRatioF());
+        m_dial.setDevicePixelRatio(devicePixelRatioF());
+        m_dial.fill(Qt::transparent);
+        QPainter dp(&m_dial);
+        dp.setRenderHint(QPainter::Antialiasing);
+        paintDial(dp);
+        m_dialDirty = false;
+    }
     QPainter p(this);
+    p.drawPixmap(0, 0, m_dial);
     p.setRenderHint(QPainter::Antialiasing);
+    const double span = m_max > m_min ? m_max - m_min : 1.0;
+    auto angleOf = [&](double v) {
+        const double f = qBound(0.0, (v - m_min) / span, 1.0);
+        return kStartDeg + kSweepDeg * f;
+    };
+    const int side = qMin(width(), int(height() * 1.15));
+    const double radius = side / 2.0 - 6;
+    const QPointF centre(width() / 2.0, radius + 6);
+    const QColor ink = palette().color(QPalette::WindowText);
+
+    // Needle.
+    const double a = qDegreesToRadians(angleOf(m_position));
+    const QPointF tip = centre + QPointF(std::cos(a), -std::sin(a)) * (radius - 4);
+    p.setPen(QPen(QColor(200, 0, 0), 2));
+    p.drawLine(centre, tip);
+    p.setBrush(ink);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(centre, 4, 4);
+
+    // Value and unit under the hub.
+    p.setPen(ink);
+    p.setFont(font());
+    const QString text = QString::number(m_position, 'g', 6) + (m_unit.isEmpty() ? QString() : u' ' + m_unit);
+    p.drawText(QRectF(0, centre.y() + radius * 0.35, width(), 18), Qt::AlignCenter, text);
+}
+
+void AngularGauge::paintDial(QPainter& p) const {
     const double span = m_max > m_min ? m_max - m_min : 1.0;
     auto angleOf = [&](double v) {
         const double f = qBound(0.0, (v - m_min) / span, 1.0);
@@ -116,20 +179,6 @@ void AngularGauge::paintEvent(QPaintEvent*) {
         p.drawText(box, Qt::AlignCenter, label);
     }
 
-    // Needle.
-    const double a = qDegreesToRadians(angleOf(m_position));
-    const QPointF tip = centre + QPointF(std::cos(a), -std::sin(a)) * (radius - 4);
-    p.setPen(QPen(QColor(200, 0, 0), 2));
-    p.drawLine(centre, tip);
-    p.setBrush(ink);
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(centre, 4, 4);
-
-    // Value and unit under the hub.
-    p.setPen(ink);
-    p.setFont(font());
-    const QString text = QString::number(m_position, 'g', 6) + (m_unit.isEmpty() ? QString() : u' ' + m_unit);
-    p.drawText(QRectF(0, centre.y() + radius * 0.35, width(), 18), Qt::AlignCenter, text);
 }
 
 } // namespace ctl

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Section {
@@ -50,6 +53,12 @@ private:
     int m_majorTicks = 11;
     QString m_unit;
     std::vector<Section> m_sections;
+    // The dial (sections, rim, ticks, labels) is drawn once and reused; a new
+    // value paints only the needle and the read-out over it.
+    QPixmap m_dial;
+    bool m_dialDirty = true;
+    void dialChanged();
+    void paintDial(QPainter& p) const;
 };
 
 } // namespace ctl

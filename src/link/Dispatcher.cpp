@@ -164,13 +164,6 @@ template <class Row, size_t N> const Row* findRow(const Row (&table)[N], const Q
     return nullptr;
 }
 
-// Clears a flag on every way out of a scope.
-struct FlagGuard {
-    bool& flag;
-    explicit FlagGuard(bool& f) : flag(f) { flag = true; }
-    ~FlagGuard() { flag = false; }
-};
-
 } // namespace
 
 const RecordKind* recordKind(const QByteArray& key) { return findRow(kRecordKinds, key); }
@@ -286,8 +279,14 @@ void Dispatcher::confirmWrite(const QByteArray& key, const QByteArray& payload) 
     }
     if (keyIs(key, "G")) {
         if (st.txExtMod2Job) {
-            confirm();
             st.txExtMod2Job = false;
+            if (st.txExtMod1Job) {
+                // G overtook the D echo: D is still confirmed by its own echo,
+                // and the dialog waits for it.
+                st.extMod2Confirmed = true;
+                return;
+            }
+            confirm();
             closeProgress(200, "Transmitting external modules 02 complete");
         }
         return;
@@ -358,6 +357,9 @@ void Dispatcher::confirmWrite(const QByteArray& key, const QByteArray& payload) 
         } else if (st.txExtMod2Job) {
             // The G stage still runs: keep the dialog so its outcome is seen.
             s.progress->setText(QStringLiteral("Transmitting external modules 02"));
+        } else if (st.extMod2Confirmed) {
+            st.extMod2Confirmed = false;
+            closeProgress(200, "Transmitting external modules 02 complete");
         } else {
             s.progress->setText(gateStrict(rev, kRev3e) ? QStringLiteral("Transmitting external modules 02")
                                                         : QStringLiteral("Transmitting external modules complete"));

@@ -48,6 +48,9 @@ struct LinkState {
     bool txCalibrationJob = false;
     bool txExtMod1Job = false;
     bool txExtMod2Job = false;
+    // The G stage of an external modules write was confirmed while the D
+    // stage still waited for its echo.
+    bool extMod2Confirmed = false;
     bool txRawJob = false;
 
     // Frame stores.
@@ -81,6 +84,8 @@ struct LinkState {
 
     // Change-tracking flags.
     bool DecodingBlock = false;
+    // A module status record is being applied: what it fills is no edit.
+    bool DecodingStatus = false;
     bool LoadingSettingsFile = false;
     bool SettingsSaved = true;
 
@@ -115,5 +120,14 @@ struct LinkState {
 
 using JobFlag = bool LinkState::*;
 using FrameStore = QByteArray LinkState::*;
+
+// Sets a flag for a scope and clears it on every way out.
+struct FlagGuard {
+    bool& flag;
+    explicit FlagGuard(bool& f) : flag(f) { flag = true; }
+    ~FlagGuard() { flag = false; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+};
 
 } // namespace rlink

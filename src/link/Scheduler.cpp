@@ -239,8 +239,10 @@ void Scheduler::failJob(JobFlag job, const QString& text, bool transmit) {
     if (!transmit)
         return;
     s.st.massDownloadActive = false;
-    if (job == &LinkState::txExtMod1Job)
+    if (job == &LinkState::txExtMod1Job) {
         s.st.txExtMod2Job = false;
+        s.st.extMod2Confirmed = false;
+    }
     if (job == &LinkState::txRelaysJob) {
         s.progress->setPosition(200);
         return;

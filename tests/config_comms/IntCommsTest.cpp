@@ -707,6 +707,26 @@ TEST_F(IntCommsTest, ProfinetStatusCollectsTheDeviceName) {
     EXPECT_EQ(edit("edIntCommsPROFINET_DeviceName")->text(), QStringLiteral("mine"));
 }
 
+TEST_F(IntCommsTest, StatusRecordsAreNotEdits) {
+    chooseProtocol(5);
+    st().SettingsSaved = true;
+    const QString caption = controls().group(QStringLiteral("gbIntCommsOuterBorder"))->caption();
+    auto status = [&](std::vector<int> d, int s) {
+        feed(fields("N", {d[0], d[1], d[2], d[3], d[4], 0, 0, d[5], s, 0x21, 0x3F}));
+    };
+    // The module reports an IP address and a whole device name.
+    status({192, 168, 7, 9, 0, 0}, 16);
+    for (int n = 0; n < 5; ++n)
+        status({'a' + n, 'b', 'c', 'd', 'e', 'f'}, (n + 2) << 4);
+    EXPECT_EQ(spin("seIntCommsPROFINET_IP_AddrV1")->value(), 192);
+    EXPECT_FALSE(edit("edIntCommsPROFINET_DeviceName")->text().isEmpty());
+    EXPECT_TRUE(st().SettingsSaved);
+    EXPECT_EQ(controls().group(QStringLiteral("gbIntCommsOuterBorder"))->caption(), caption);
+    // A user's edit of the same field still counts.
+    spin("seIntCommsPROFINET_IP_AddrV1")->setValue(10);
+    EXPECT_FALSE(st().SettingsSaved);
+}
+
 TEST_F(IntCommsTest, DeviceNameKeyFilter) {
     struct Case {
         QString text;

@@ -159,3 +159,23 @@ TEST_F(ExtModSimTest, WriteAndReadBackAtEachRevision) {
         EXPECT_EQ(caption("GroupBox77"), QStringLiteral(" Temperature Measurements - From Relay"));
     }
 }
+
+TEST_F(ExtModSimTest, WriteIsConfirmedWhicheverStageAnswersFirst) {
+    for (const bool gFirst : {false, true}) {
+        SCOPED_TRACE(gFirst ? "G before the D echo" : "D echo first");
+        options.gBeforeD = gFirst;
+        useSim("5c");
+        connectAndUpload(QStringLiteral("Rev 5c"));
+        editEverything();
+        const QByteArray frameD = mods().buildD();
+        step();
+        controls().button(QStringLiteral("bTxExtModSettings"))->click();
+        runWhile([&] { return st().txExtMod1Job || st().txExtMod2Job; });
+        EXPECT_FALSE(st().txExtMod1Job);
+        EXPECT_EQ(progress().text(), QStringLiteral("Transmitting external modules 02 complete"));
+        EXPECT_FALSE(progress().okEnabled());
+        EXPECT_FALSE(st().extMod2Confirmed);
+        progress().finishClose();
+        EXPECT_EQ(link.port->relay().record("D"), frameD.mid(1, 124));
+    }
+}

@@ -294,6 +294,14 @@ TEST_F(SettingsBlockTest, ReadCommand) {
     EXPECT_EQ(caption(), QStringLiteral(" Parameter Settings and  Feature Selection - From Relay"));
 }
 
+TEST_F(SettingsBlockTest, NoStarterChosenYetFollowsTheStarterRules) {
+    ASSERT_EQ(controls().combo(QStringLiteral("cbStarterType"))->itemIndex(), -1);
+    EXPECT_TRUE(hidden("rgMTR_Select"));
+    EXPECT_FALSE(enabled("cbFailSave_Sel"));
+    EXPECT_FALSE(enabled("cbAutoThermalReset"));
+    EXPECT_TRUE(st().SettingsSaved);
+}
+
 TEST_F(SettingsBlockTest, DependentControlsAndTheChangeRule) {
     auto* starter = controls().combo(QStringLiteral("cbStarterType"));
     starter->setCurrentIndex(2);
