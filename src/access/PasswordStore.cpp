@@ -1,9 +1,12 @@
 #include "access/PasswordStore.h"
 
+#include "controls/SmallFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QTextStream>
 
@@ -13,20 +16,8 @@ namespace passwords {
 
 namespace {
 
-// A first line longer than this is not a password of ours; reading stops there
-// so a stray large file cannot stall the check.
+// A line longer than this is not one of ours; reading stops there.
 constexpr qint64 kMaxLine = 4096;
-
-QString readFirstLine(const QString& path, bool* readable = nullptr) {
-    QFile f(path);
-    if (readable) *readable = false;
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    if (readable) *readable = true;
-    QByteArray line = f.readLine(kMaxLine);
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
-}
 
 QStringList readLines(const QString& path) {
     QFile f(path);
@@ -69,6 +60,26 @@ QString storedAccess(const QString& dataDir, AccessValue which) {
     return {};
 }
 
+// Why a first line is neither a hash of ours nor a plain-text password an
+// earlier version could have written (empty when it is one of them).
+QString firstLineProblem(const QByteArray& line) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(line);
+    if (utf8.hasError()) return QStringLiteral("Its first line is not text");
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control) return QStringLiteral("Its first line is not text");
+    if (isHashed(text)) {
+        const QByteArray h = text.toLatin1();
+        if (!cryptoReady() || crypto_pwhash_str_needs_rehash(h.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                                             crypto_pwhash_MEMLIMIT_INTERACTIVE) < 0)
+            return QStringLiteral("Its first line is a damaged password hash");
+        return {};
+    }
+    // The password edits never took more than this.
+    if (text.size() > kMaxUserEntry) return QStringLiteral("Its first line is not a stored password");
+    return {};
+}
+
 } // namespace
 
 bool cryptoReady() {
@@ -107,12 +118,33 @@ bool PasswordFile::exists() const {
     return QFile::exists(path());
 }
 
-QString PasswordFile::storedLine() const {
-    return readFirstLine(path());
+StoredPassword PasswordFile::read() const {
+    StoredPassword p;
+    const ctl::SmallFile f = ctl::readSmallFile(path());
+    if (f.missing()) return p;
+    p.state = StoredPassword::State::Unreadable;
+    if (!f.read()) {
+        p.error = f.error;
+        return p;
+    }
+    const QByteArray first = f.rawLines().value(0);
+    p.error = firstLineProblem(first);
+    if (!p.error.isEmpty()) return p;
+    p.state = StoredPassword::State::Stored;
+    p.line = QString::fromUtf8(first);
+    return p;
+}
+
+QString PasswordFile::unreadableMessage(const StoredPassword& stored) const {
+    return QStringLiteral("The password file %1 cannot be read: %2.\r"
+                          "No user password is accepted until the file can be read.")
+        .arg(ctl::quotedPath(path()), stored.error);
 }
 
 bool PasswordFile::checkUser(const QString& entry, QString* upgradeError) const {
-    const QString stored = storedLine();
+    const StoredPassword p = read();
+    if (p.unreadable()) return false;
+    const QString stored = p.line;
     if (!matchesStored(stored, entry)) return false;
     // A plain-text password from an earlier version is hashed now rather than
     // at the next change. An empty one stays empty: it means "no password".

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "controls/Progress.h"
+#include "access/PasswordStore.h"
 #include "app/Subsystems.h"
 #include "controls/Progress.h"
 #include "controls/SpinEdit.h"
@@ -509,12 +510,13 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::FormShow() {
     // A non-empty first line in "VQ.dat" means a user password is set: the
-    // front end starts locked.
-    QFile vq(QDir(m_options.dataDir).filePath(QStringLiteral("VQ.dat")));
-    QString first;
-    if (vq.open(QIODevice::ReadOnly | QIODevice::Text))
-        first = QTextStream(&vq).readLine();
-    sh.controls.action(QStringLiteral("UnlockFrontend1"))->setEnabled(!first.isEmpty());
+    // front end starts locked. So does a password file that cannot be read,
+    // and the user is told why (once the window is up).
+    const passwords::PasswordFile vq(m_options.dataDir);
+    const passwords::StoredPassword stored = vq.read();
+    sh.controls.action(QStringLiteral("UnlockFrontend1"))->setEnabled(stored.locks());
+    if (stored.unreadable())
+        QTimer::singleShot(0, this, [this, text = vq.unreadableMessage(stored)] { sh.dialogs->error(text); });
     PageControl1->setCurrentWidget(sh.controls.widget(QStringLiteral("tsActual")));
 }
 

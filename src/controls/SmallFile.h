@@ -1,0 +1,38 @@
+// The small files the front end keeps in its folder ("VQ.dat", "access.conf",
+// "AUDIT_SET.dat", "AuditDetails.dat"): read whole with a size limit, so a
+// stray huge file cannot stall the start or fill the memory.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace ctl {
+
+// None of these files is anywhere near this size.
+inline constexpr qint64 kSmallFileLimit = 64 * 1024;
+
+struct SmallFile {
+    enum class State { Missing, Read, Unreadable };
+    State state = State::Missing;
+    QByteArray bytes;
+    // Why the file could not be read (the system's reason), for messages.
+    QString error;
+
+    bool read() const { return state == State::Read; }
+    bool missing() const { return state == State::Missing; }
+    // The lines as written: split at "\n", a trailing "\r" dropped, no
+    // empty element after a final line break.
+    QList<QByteArray> rawLines() const;
+    // The same, as UTF-8 text (a byte order mark skipped).
+    QStringList lines() const;
+};
+
+// Reads the whole file when it is at most `limit` bytes; a bigger one, a
+// folder or a file that cannot be opened is Unreadable with the reason.
+SmallFile readSmallFile(const QString& path, qint64 limit = kSmallFileLimit);
+
+// "\"<path>\"" in the platform's notation, for messages.
+QString quotedPath(const QString& path);
+
+} // namespace ctl
