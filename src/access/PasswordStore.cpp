@@ -55,7 +55,7 @@ QString accessPath(const QString& dataDir) {
 
 QString storedAccess(const QString& dataDir, AccessValue which) {
     const QString prefix = accessName(which) + QLatin1Char('=');
-    for (const QString& line : readLines(accessPath(dataDir)))
+    for (const QString& line : ctl::readSmallFile(accessPath(dataDir)).lines())
         if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed();
     return {};
 }

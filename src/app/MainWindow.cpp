@@ -4,6 +4,7 @@
 #include "access/PasswordStore.h"
 #include "app/Subsystems.h"
 #include "controls/Progress.h"
+#include "controls/SmallFile.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 #include "link/CommSetup.h"
@@ -138,8 +139,8 @@ const char* const kAuditDetailFields[] = {"EB_Audit_SiteName",    "EB_Audit_Reas
                                           "EB_Audit_MCCName",     "EB_Audit_CubicalName", "SE_Audit_Date_Year",
                                           "SE_Audit_Date_Month",  "SE_Audit_Date_Day"};
 
-QString platformFileError(const QString& path, const QFile& file) {
-    return QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), file.errorString());
+QString platformFileError(const QString& path, const QString& why) {
+    return QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), why);
 }
 
 } // namespace
@@ -459,36 +460,33 @@ void TForm1::FormCreate() {
 
     // Audit folders.
     const QString auditSet = dir.filePath(QStringLiteral("AUDIT_SET.dat"));
-    QFile setFile(auditSet);
-    if (setFile.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&setFile);
-        sh.controls.label(QStringLiteral("Label765"))->setText(in.readLine());
-        sh.controls.label(QStringLiteral("Label766"))->setText(in.readLine());
-    } else {
-        const QString folder = QDir::toNativeSeparators(dir.absolutePath() + QLatin1Char('/'));
-        sh.controls.label(QStringLiteral("Label765"))->setText(folder);
-        sh.controls.label(QStringLiteral("Label766"))->setText(folder);
+    const QString folder = QDir::toNativeSeparators(dir.absolutePath() + QLatin1Char('/'));
+    const ctl::SmallFile setFile = ctl::readSmallFile(auditSet);
+    const QStringList setLines = setFile.read() ? setFile.lines() : QStringList{folder, folder};
+    sh.controls.label(QStringLiteral("Label765"))->setText(setLines.value(0));
+    sh.controls.label(QStringLiteral("Label766"))->setText(setLines.value(1));
+    if (setFile.missing()) {
         QSaveFile out(auditSet);
         if (out.open(QIODevice::WriteOnly | QIODevice::Text)) {
             out.write((folder + u'\n' + folder + u'\n').toLocal8Bit());
             if (!out.commit())
-                sh.dialogs->error(platformFileError(auditSet, setFile));
+                sh.dialogs->error(platformFileError(auditSet, setFile.error));
         }
+    } else if (!setFile.read()) {
+        // There but unusable: say so, and leave it as it is for the user to look at.
+        sh.dialogs->error(platformFileError(auditSet, setFile.error));
     }
 
     // Audit details.
     auto* memo = sh.controls.memo(QStringLiteral("ME_AuditFileHandler"));
     memo->clear();
     const QString details = dir.filePath(QStringLiteral("AuditDetails.dat"));
-    QFile detailFile(details);
-    if (!detailFile.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        sh.dialogs->error(platformFileError(details, detailFile));
+    const ctl::SmallFile detailFile = ctl::readSmallFile(details);
+    if (!detailFile.read()) {
+        sh.dialogs->error(platformFileError(details, detailFile.error));
         return;
     }
-    QStringList lines;
-    QTextStream in(&detailFile);
-    while (!in.atEnd())
-        lines.append(in.readLine());
+    const QStringList lines = detailFile.lines();
     memo->setLines(lines);
     for (int i = 0; i < 8; ++i) {
         const QString value = lines.value(i + 1);

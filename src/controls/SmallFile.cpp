@@ -28,7 +28,13 @@ QStringList SmallFile::lines() const {
 SmallFile readSmallFile(const QString& path, qint64 limit) {
     SmallFile f;
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) return f;
+    if (!info.exists() && !info.isSymLink()) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) { // the system's own words for "not there"
+            f.error = file.errorString();
+            return f;
+        }
+    }
     f.state = SmallFile::State::Unreadable;
     if (info.isDir()) {
         f.error = QStringLiteral("It is a folder, not a file");

@@ -16,7 +16,7 @@ struct SmallFile {
     enum class State { Missing, Read, Unreadable };
     State state = State::Missing;
     QByteArray bytes;
-    // Why the file could not be read (the system's reason), for messages.
+    // Why the file could not be read or is missing (the system's reason).
     QString error;
 
     bool read() const { return state == State::Read; }
