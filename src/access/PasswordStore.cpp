@@ -4,8 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDevice>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QTextStream>
@@ -15,39 +13,6 @@
 namespace passwords {
 
 namespace {
-
-// A line longer than this is not one of ours; reading stops there.
-constexpr qint64 kMaxLine = 4096;
-
-QStringList readLines(const QString& path) {
-    QFile f(path);
-    QStringList lines;
-    if (!f.open(QIODevice::ReadOnly)) return lines;
-    while (!f.atEnd()) {
-        QByteArray line = f.readLine(kMaxLine);
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        lines.append(QString::fromUtf8(line));
-    }
-    return lines;
-}
-
-// Temporary file then rename: a failed write leaves the old file as it was.
-QString writeLines(const QString& path, const QStringList& lines, bool ownerOnly) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return f.errorString();
-    QByteArray text;
-    for (const QString& l : lines)
-        text += l.toUtf8() + '\n';
-    if (f.write(text) != text.size()) {
-        const QString why = f.errorString();
-        f.cancelWriting();
-        return why;
-    }
-    if (!f.commit()) return f.errorString();
-    if (ownerOnly) QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return {};
-}
 
 QString accessPath(const QString& dataDir) {
     return QDir(dataDir).filePath(kAccessFileName);
@@ -161,7 +126,7 @@ QString PasswordFile::store(const QString& password) const {
         line = hashPassword(password);
         if (line.isEmpty()) return QStringLiteral("the password could not be hashed (out of memory)");
     }
-    return writeLines(path(), {line}, false);
+    return ctl::writeFileAtomically(path(), line.toUtf8() + '\n', true);
 }
 
 QString accessName(AccessValue which) {
@@ -219,15 +184,24 @@ int runSetAccess(const QString& dataDir, const QString& which, QTextStream& in, 
         return 1;
     }
     const QString path = accessPath(dataDir);
-    const QString prefix = which + QLatin1Char('=');
-    QStringList lines;
-    for (const QString& line : readLines(path))
-        if (!line.startsWith(prefix) && !line.isEmpty()) lines.append(line);
-    lines.append(prefix + hash);
-    QDir().mkpath(dataDir);
-    const QString why = writeLines(path, lines, true);
+    const ctl::SmallFile conf = ctl::readSmallFile(path);
+    if (conf.state == ctl::SmallFile::State::Unreadable) {
+        out << "\nNothing stored: cannot read " << ctl::quotedPath(path) << ": " << conf.error << ".\n";
+        out.flush();
+        return 1;
+    }
+    // Every other line stays as it was, byte for byte; only the old line of
+    // this value goes.
+    const QByteArray prefix = (which + QLatin1Char('=')).toUtf8();
+    QByteArray text;
+    QList<QByteArray> lines = conf.bytes.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    for (const QByteArray& line : lines)
+        if (!line.startsWith(prefix)) text += line + '\n';
+    text += prefix + hash.toLatin1() + '\n';
+    const QString why = ctl::writeFileAtomically(path, text, true);
     if (!why.isEmpty()) {
-        out << "\nNothing stored: cannot write \"" << QDir::toNativeSeparators(path) << "\": " << why << "\n";
+        out << "\nNothing stored: cannot write " << ctl::quotedPath(path) << ": " << why << ".\n";
         out.flush();
         return 1;
     }

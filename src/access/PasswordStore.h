@@ -80,8 +80,8 @@ bool accessMatches(const QString& dataDir, AccessValue which, const QString& ent
 QString accessName(AccessValue which);
 
 // `--set-access factory|service|calibration`: reads the value as one line from
-// `in`, stores its hash in "access.conf" in dataDir (other values kept) and
-// reports to `out`. Returns the process exit code (0 on success).
+// `in`, stores its hash in "access.conf" in dataDir (every other line kept
+// as it was) and reports to `out`. Returns the process exit code (0 on success).
 int runSetAccess(const QString& dataDir, const QString& which, QTextStream& in, QTextStream& out);
 
 } // namespace passwords

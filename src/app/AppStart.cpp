@@ -3,6 +3,7 @@
 #include "app/FrontPage.h"
 #include "app/HeadlessRecords.h"
 #include "app/MainWindow.h"
+#include "access/ConsoleEcho.h"
 #include "access/PasswordStore.h"
 #include "link/CommSetup.h"
 #include "link/Port.h"
@@ -84,6 +85,8 @@ int run(int argc, char** argv) {
         nameApplication();
         const StartOptions options = parseCommandLine(QCoreApplication::arguments());
         QTextStream in(stdin), out(stdout);
+        // The value is a secret: not shown while it is typed on a terminal.
+        const passwords::ConsoleEchoOff quiet;
         return passwords::runSetAccess(chooseDataDir(options.dataDir, QCoreApplication::applicationDirPath()),
                                        options.setAccess, in, out);
     }

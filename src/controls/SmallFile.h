@@ -1,11 +1,14 @@
 // The small files the front end keeps in its folder ("VQ.dat", "access.conf",
 // "AUDIT_SET.dat", "AuditDetails.dat"): read whole with a size limit, so a
-// stray huge file cannot stall the start or fill the memory.
+// stray huge file cannot stall the start or fill the memory, and written
+// through a temporary file so a failed write leaves the old file as it was.
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace ctl {
 
@@ -31,6 +34,15 @@ struct SmallFile {
 // Reads the whole file when it is at most `limit` bytes; a bigger one, a
 // folder or a file that cannot be opened is Unreadable with the reason.
 SmallFile readSmallFile(const QString& path, qint64 limit = kSmallFileLimit);
+
+// Writes bytes to path through a temporary file in the same folder that is
+// renamed over it, so readers see the old file or the new one, never a part.
+// ownerOnly: the file (and its temporary file, before any byte is written)
+// can be read and written by its owner only. `opened` is called once the
+// temporary file is open and before anything is written to it. Returns an
+// empty string or the system's reason.
+QString writeFileAtomically(const QString& path, const QByteArray& bytes, bool ownerOnly,
+                            const std::function<void(QFileDevice&)>& opened = {});
 
 // "\"<path>\"" in the platform's notation, for messages.
 QString quotedPath(const QString& path);

@@ -580,3 +580,42 @@ TEST_F(PasswordsTest, ReadablePasswordFileStartsLockedOnlyWithAPassword) {
         EXPECT_TRUE(dialogs.shown.isEmpty());
     }
 }
+
+TEST_F(PasswordsTest, PasswordFileIsOwnerOnly) {
+    constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    answerEditor({{QStringLiteral("first1"), {}, {}}});
+    controls().action(QStringLiteral("UserpasswordSetup"))->trigger();
+    ASSERT_EQ(statuses, QStringList({"Password is changed."}));
+    EXPECT_EQ(QFile::permissions(vqPath()) & kOthers, QFileDevice::Permissions());
+
+    // A world-readable file from an earlier version is owner-only once changed.
+    writeFile("VQ.dat", "oldpw\n");
+    QFile::setPermissions(vqPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | kOthers);
+    answerUser(QStringLiteral("oldpw")); // the check replaces it by its hash
+    EXPECT_EQ(form->shell().askUserPassword(), ctl::Ok);
+    EXPECT_TRUE(passwords::isHashed(firstLine(vqPath())));
+    EXPECT_EQ(QFile::permissions(vqPath()) & kOthers, QFileDevice::Permissions());
+}
+
+TEST_F(PasswordsTest, SetAccessKeepsEveryOtherLineExactly) {
+    const QString conf = dir.filePath(QStringLiteral("access.conf"));
+    const QByteArray others = "# site notes " + QByteArray(5000, 'n') + "\n\nservice=kept\r\nfactory=old\n";
+    writeFile("access.conf", others + "tail without line break");
+    ASSERT_EQ(setAccess(dir.path(), QStringLiteral("factory"), kFactory + "\n"), 0);
+    const QByteArray after = readAll(conf);
+    const QByteArray kept = "# site notes " + QByteArray(5000, 'n') + "\n\nservice=kept\r\ntail without line break\n";
+    ASSERT_TRUE(after.startsWith(kept)) << after.left(200).constData();
+    EXPECT_TRUE(after.mid(kept.size()).startsWith("factory=$argon2id$"));
+    EXPECT_TRUE(after.endsWith('\n'));
+    EXPECT_EQ(after.count('\n'), kept.count('\n') + 1);
+
+    // A file that cannot be read is not replaced by one holding only the new value.
+    const QByteArray big = QByteArray(64 * 1024, 'x') + "\nservice=kept\n";
+    writeFile("access.conf", big);
+    QString out;
+    EXPECT_EQ(setAccess(dir.path(), QStringLiteral("factory"), kFactory + "\n", &out), 1);
+    EXPECT_TRUE(out.endsWith(QStringLiteral("Nothing stored: cannot read \"%1\": It is larger than 64 KiB.\n")
+                                 .arg(QDir::toNativeSeparators(conf))))
+        << out.toStdString();
+    EXPECT_EQ(readAll(conf), big);
+}
