@@ -466,12 +466,9 @@ void TForm1::FormCreate() {
     sh.controls.label(QStringLiteral("Label765"))->setText(setLines.value(0));
     sh.controls.label(QStringLiteral("Label766"))->setText(setLines.value(1));
     if (setFile.missing()) {
-        QSaveFile out(auditSet);
-        if (out.open(QIODevice::WriteOnly | QIODevice::Text)) {
-            out.write((folder + u'\n' + folder + u'\n').toLocal8Bit());
-            if (!out.commit())
-                sh.dialogs->error(platformFileError(auditSet, setFile.error));
-        }
+        const QString why = ctl::writeFileAtomically(auditSet, (folder + u'\n' + folder + u'\n').toLocal8Bit(), false);
+        if (!why.isEmpty())
+            sh.dialogs->error(QStringLiteral("Cannot create file \"%1\". %2.").arg(QDir::toNativeSeparators(auditSet), why));
     } else if (!setFile.read()) {
         // There but unusable: say so, and leave it as it is for the user to look at.
         sh.dialogs->error(platformFileError(auditSet, setFile.error));

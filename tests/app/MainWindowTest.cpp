@@ -309,6 +309,43 @@ TEST_F(MainWindowTest, OversizedOrFolderApplicationFilesAreReportedAndLeftAlone)
     }
 }
 
+// A folder that cannot be written: the folder file that could not be made
+// is named with the system's reason (here the "folder" is a file, which
+// stops even root).
+TEST_F(MainWindowTest, FolderFileThatCannotBeCreatedIsReported) {
+    writeFile("plain", "x");
+    const QString folder = dir.filePath(QStringLiteral("plain"));
+    TForm1::Options o;
+    o.dataDir = folder;
+    o.dialogs = &dialogs;
+    o.runTimers = false;
+    form = std::make_unique<TForm1>(o);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList({QStringLiteral("Cannot create file \"%1\". Not a directory.")
+                               .arg(QDir::toNativeSeparators(folder + QStringLiteral("/AUDIT_SET.dat"))),
+                           QStringLiteral("Cannot open file \"%1\". Not a directory.")
+                               .arg(QDir::toNativeSeparators(folder + QStringLiteral("/AuditDetails.dat")))}));
+}
+
+TEST(StartOptions, DataFolderThatCannotBeMadeIsAnError) {
+    QTemporaryDir dir;
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    for (const QString& wanted : {dir.filePath(QStringLiteral("plain")), dir.filePath(QStringLiteral("plain/sub"))}) {
+        SCOPED_TRACE(wanted.toStdString());
+        QString error;
+        EXPECT_EQ(app::chooseDataDir(wanted, dir.path(), &error), QString());
+        EXPECT_EQ(error, QStringLiteral("Cannot create the data folder \"%1\": Not a directory.")
+                             .arg(QDir::toNativeSeparators(wanted)));
+    }
+    QString error;
+    const QString made = dir.filePath(QStringLiteral("new/data"));
+    EXPECT_EQ(app::chooseDataDir(made, dir.path(), &error), made);
+    EXPECT_TRUE(QFileInfo(made).isDir());
+    EXPECT_EQ(error, QString());
+}
+
 TEST_F(MainWindowTest, CommsSetupList) {
     TForm2& f2 = form->Form2();
     QStringList present = {"ttyUSB1", "ttyS0"};
