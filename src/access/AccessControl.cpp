@@ -58,6 +58,7 @@ AccessControl::AccessControl(Shell& sh) : QObject(sh.window), m_shell(sh) {
         }
         if (accessMatches(dataDir, AccessValue::Service, entry)) return TfUserPassword::Verdict::Accepted;
         const PasswordFile file(dataDir);
+        if (reportUnreadable(file)) return TfUserPassword::Verdict::Refused;
         QString upgradeError;
         if (!file.checkUser(entry, &upgradeError)) return TfUserPassword::Verdict::Refused;
         if (!upgradeError.isEmpty() && !m_upgradeReported) {
@@ -74,8 +75,14 @@ AccessControl::AccessControl(Shell& sh) : QObject(sh.window), m_shell(sh) {
     fPasswordEdit->fileExists = [dataDir] { return PasswordFile(dataDir).exists(); };
     // Only the stored user password opens the editor; the service password
     // and the access code do not.
-    fPasswordEdit->isUserPassword = [dataDir](const QString& entry) {
-        return matchesStored(PasswordFile(dataDir).storedLine(), entry);
+    fPasswordEdit->isUserPassword = [this, dataDir](const QString& entry) {
+        const PasswordFile file(dataDir);
+        const StoredPassword stored = file.read();
+        if (stored.unreadable()) {
+            m_shell.dialogs->error(file.unreadableMessage(stored));
+            return false;
+        }
+        return matchesStored(stored.line, entry);
     };
     fPasswordEdit->storePassword = [this](const QString& password) { return storePassword(password); };
 
@@ -147,6 +154,13 @@ QString AccessControl::storePassword(const QString& password) {
                                               "The password was not changed.")
                                    .arg(QDir::toNativeSeparators(file.path()), why));
     return why;
+}
+
+bool AccessControl::reportUnreadable(const PasswordFile& file) {
+    const StoredPassword stored = file.read();
+    if (!stored.unreadable()) return false;
+    m_shell.dialogs->error(file.unreadableMessage(stored));
+    return true;
 }
 
 void AccessControl::UserpasswordSetupClick() {

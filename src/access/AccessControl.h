@@ -11,10 +11,10 @@ class QFrame;
 class QPushButton;
 class QWidget;
 struct Shell;
-struct Shell;
 
 namespace passwords {
 
+class PasswordFile;
 class TfPassword;
 class TfPasswordEdit;
 class TfUserPassword;
@@ -53,6 +53,8 @@ class AccessControl : public QObject {
     void lockCalibration();
     void showCalibrationPage();
     QString storePassword(const QString& password);
+    // Tells which password file cannot be read and why; true when it cannot.
+    bool reportUnreadable(const PasswordFile& file);
     void pageChanged();
     Shell& m_shell;
     bool m_calibrationLocked = true;

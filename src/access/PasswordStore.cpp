@@ -1,9 +1,10 @@
 #include "access/PasswordStore.h"
 
+#include "controls/SmallFile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileDevice>
-#include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QTextStream>
 
@@ -13,59 +14,34 @@ namespace passwords {
 
 namespace {
 
-// A first line longer than this is not a password of ours; reading stops there
-// so a stray large file cannot stall the check.
-constexpr qint64 kMaxLine = 4096;
-
-QString readFirstLine(const QString& path, bool* readable = nullptr) {
-    QFile f(path);
-    if (readable) *readable = false;
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    if (readable) *readable = true;
-    QByteArray line = f.readLine(kMaxLine);
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
-}
-
-QStringList readLines(const QString& path) {
-    QFile f(path);
-    QStringList lines;
-    if (!f.open(QIODevice::ReadOnly)) return lines;
-    while (!f.atEnd()) {
-        QByteArray line = f.readLine(kMaxLine);
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        lines.append(QString::fromUtf8(line));
-    }
-    return lines;
-}
-
-// Temporary file then rename: a failed write leaves the old file as it was.
-QString writeLines(const QString& path, const QStringList& lines, bool ownerOnly) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return f.errorString();
-    QByteArray text;
-    for (const QString& l : lines)
-        text += l.toUtf8() + '\n';
-    if (f.write(text) != text.size()) {
-        const QString why = f.errorString();
-        f.cancelWriting();
-        return why;
-    }
-    if (!f.commit()) return f.errorString();
-    if (ownerOnly) QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return {};
-}
-
 QString accessPath(const QString& dataDir) {
     return QDir(dataDir).filePath(kAccessFileName);
 }
 
 QString storedAccess(const QString& dataDir, AccessValue which) {
     const QString prefix = accessName(which) + QLatin1Char('=');
-    for (const QString& line : readLines(accessPath(dataDir)))
+    for (const QString& line : ctl::readSmallFile(accessPath(dataDir)).lines())
         if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed();
+    return {};
+}
+
+// Why a first line is neither a hash of ours nor a plain-text password an
+// earlier version could have written (empty when it is one of them).
+QString firstLineProblem(const QByteArray& line) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(line);
+    if (utf8.hasError()) return QStringLiteral("Its first line is not text");
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control) return QStringLiteral("Its first line is not text");
+    if (isHashed(text)) {
+        const QByteArray h = text.toLatin1();
+        if (!cryptoReady() || crypto_pwhash_str_needs_rehash(h.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                                             crypto_pwhash_MEMLIMIT_INTERACTIVE) < 0)
+            return QStringLiteral("Its first line is a damaged password hash");
+        return {};
+    }
+    // The password edits never took more than this.
+    if (text.size() > kMaxUserEntry) return QStringLiteral("Its first line is not a stored password");
     return {};
 }
 
@@ -107,12 +83,33 @@ bool PasswordFile::exists() const {
     return QFile::exists(path());
 }
 
-QString PasswordFile::storedLine() const {
-    return readFirstLine(path());
+StoredPassword PasswordFile::read() const {
+    StoredPassword p;
+    const ctl::SmallFile f = ctl::readSmallFile(path());
+    if (f.missing()) return p;
+    p.state = StoredPassword::State::Unreadable;
+    if (!f.read()) {
+        p.error = f.error;
+        return p;
+    }
+    const QByteArray first = f.rawLines().value(0);
+    p.error = firstLineProblem(first);
+    if (!p.error.isEmpty()) return p;
+    p.state = StoredPassword::State::Stored;
+    p.line = QString::fromUtf8(first);
+    return p;
+}
+
+QString PasswordFile::unreadableMessage(const StoredPassword& stored) const {
+    return QStringLiteral("The password file %1 cannot be read: %2.\r"
+                          "No user password is accepted until the file can be read.")
+        .arg(ctl::quotedPath(path()), stored.error);
 }
 
 bool PasswordFile::checkUser(const QString& entry, QString* upgradeError) const {
-    const QString stored = storedLine();
+    const StoredPassword p = read();
+    if (p.unreadable()) return false;
+    const QString stored = p.line;
     if (!matchesStored(stored, entry)) return false;
     // A plain-text password from an earlier version is hashed now rather than
     // at the next change. An empty one stays empty: it means "no password".
@@ -129,7 +126,7 @@ QString PasswordFile::store(const QString& password) const {
         line = hashPassword(password);
         if (line.isEmpty()) return QStringLiteral("the password could not be hashed (out of memory)");
     }
-    return writeLines(path(), {line}, false);
+    return ctl::writeFileAtomically(path(), line.toUtf8() + '\n', true);
 }
 
 QString accessName(AccessValue which) {
@@ -187,15 +184,24 @@ int runSetAccess(const QString& dataDir, const QString& which, QTextStream& in, 
         return 1;
     }
     const QString path = accessPath(dataDir);
-    const QString prefix = which + QLatin1Char('=');
-    QStringList lines;
-    for (const QString& line : readLines(path))
-        if (!line.startsWith(prefix) && !line.isEmpty()) lines.append(line);
-    lines.append(prefix + hash);
-    QDir().mkpath(dataDir);
-    const QString why = writeLines(path, lines, true);
+    const ctl::SmallFile conf = ctl::readSmallFile(path);
+    if (conf.state == ctl::SmallFile::State::Unreadable) {
+        out << "\nNothing stored: cannot read " << ctl::quotedPath(path) << ": " << conf.error << ".\n";
+        out.flush();
+        return 1;
+    }
+    // Every other line stays as it was, byte for byte; only the old line of
+    // this value goes.
+    const QByteArray prefix = (which + QLatin1Char('=')).toUtf8();
+    QByteArray text;
+    QList<QByteArray> lines = conf.bytes.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    for (const QByteArray& line : lines)
+        if (!line.startsWith(prefix)) text += line + '\n';
+    text += prefix + hash.toLatin1() + '\n';
+    const QString why = ctl::writeFileAtomically(path, text, true);
     if (!why.isEmpty()) {
-        out << "\nNothing stored: cannot write \"" << QDir::toNativeSeparators(path) << "\": " << why << "\n";
+        out << "\nNothing stored: cannot write " << ctl::quotedPath(path) << ": " << why << ".\n";
         out.flush();
         return 1;
     }

@@ -3,6 +3,7 @@
 #include "app/FrontPage.h"
 #include "app/HeadlessRecords.h"
 #include "app/MainWindow.h"
+#include "access/ConsoleEcho.h"
 #include "access/PasswordStore.h"
 #include "link/CommSetup.h"
 #include "link/Port.h"
@@ -11,10 +12,14 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTextStream>
 #include <QTimer>
+
+#include <filesystem>
+#include <system_error>
 
 namespace app {
 
@@ -47,10 +52,19 @@ StartOptions parseCommandLine(const QStringList& arguments) {
     return o;
 }
 
-QString chooseDataDir(const QString& explicitDir, const QString& exeDir) {
+QString chooseDataDir(const QString& explicitDir, const QString& exeDir, QString* error) {
     if (!explicitDir.isEmpty()) {
-        QDir().mkpath(explicitDir);
-        return QDir(explicitDir).absolutePath();
+        const QString dir = QDir(explicitDir).absolutePath();
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(dir.toStdU16String()), ec);
+        if (!ec && !QFileInfo(dir).isDir()) ec = std::make_error_code(std::errc::not_a_directory);
+        if (ec) {
+            if (error)
+                *error = QStringLiteral("Cannot create the data folder \"%1\": %2.")
+                             .arg(QDir::toNativeSeparators(dir), QString::fromLocal8Bit(ec.message()));
+            return {};
+        }
+        return dir;
     }
     // Writable executable folder: a portable install keeps its files beside it.
     QTemporaryFile probe(QDir(exeDir).filePath(QStringLiteral("vq_probe_XXXXXX")));
@@ -68,6 +82,13 @@ void nameApplication() {
     QCoreApplication::setOrganizationName(QStringLiteral("Vorquel"));
 }
 
+// A start-up error: told on the error output, exit code 2 as for a wrong
+// command line.
+int startError(const QString& text) {
+    QTextStream(stderr) << text << "\n";
+    return 2;
+}
+
 bool wantsSetAccess(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (qstrncmp(argv[i], "--set-access", 12) == 0)
@@ -83,9 +104,13 @@ int run(int argc, char** argv) {
         QCoreApplication core(argc, argv);
         nameApplication();
         const StartOptions options = parseCommandLine(QCoreApplication::arguments());
+        QString error;
+        const QString dataDir = chooseDataDir(options.dataDir, QCoreApplication::applicationDirPath(), &error);
+        if (dataDir.isEmpty()) return startError(error);
         QTextStream in(stdin), out(stdout);
-        return passwords::runSetAccess(chooseDataDir(options.dataDir, QCoreApplication::applicationDirPath()),
-                                       options.setAccess, in, out);
+        // The value is a secret: not shown while it is typed on a terminal.
+        const passwords::ConsoleEchoOff quiet;
+        return passwords::runSetAccess(dataDir, options.setAccess, in, out);
     }
     if (wantsHeadlessRecords(argc, argv))
         return runHeadlessRecords(argc, argv);
@@ -94,7 +119,13 @@ int run(int argc, char** argv) {
     const StartOptions options = parseCommandLine(QApplication::arguments());
 
     TForm1::Options formOptions;
-    formOptions.dataDir = chooseDataDir(options.dataDir, QApplication::applicationDirPath());
+    QString error;
+    formOptions.dataDir = chooseDataDir(options.dataDir, QApplication::applicationDirPath(), &error);
+    if (formOptions.dataDir.isEmpty()) {
+        const int rc = startError(error);
+        QMessageBox::critical(nullptr, QCoreApplication::applicationName(), error);
+        return rc;
+    }
     TForm1 form(formOptions);
     if (!options.port.isEmpty()) {
         const QString name = options.port == QLatin1String("sim") ? rlink::kSimPortName : options.port;

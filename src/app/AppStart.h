@@ -17,8 +17,10 @@ struct StartOptions {
 // --version, and on errors, as QCommandLineParser does.
 StartOptions parseCommandLine(const QStringList& arguments);
 // The application folder: the executable's folder when writable (a portable
-// install), else the per-user data folder; an explicit folder wins.
-QString chooseDataDir(const QString& explicitDir, const QString& exeDir);
+// install), else the per-user data folder; an explicit folder wins and is
+// made when it is not there. Empty, with *error naming the folder and the
+// reason, when the explicit folder cannot be made.
+QString chooseDataDir(const QString& explicitDir, const QString& exeDir, QString* error = nullptr);
 int run(int argc, char** argv);
 
 } // namespace app

@@ -1,8 +1,10 @@
 #include "app/MainWindow.h"
 
 #include "controls/Progress.h"
+#include "access/PasswordStore.h"
 #include "app/Subsystems.h"
 #include "controls/Progress.h"
+#include "controls/SmallFile.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 #include "link/CommSetup.h"
@@ -137,8 +139,8 @@ const char* const kAuditDetailFields[] = {"EB_Audit_SiteName",    "EB_Audit_Reas
                                           "EB_Audit_MCCName",     "EB_Audit_CubicalName", "SE_Audit_Date_Year",
                                           "SE_Audit_Date_Month",  "SE_Audit_Date_Day"};
 
-QString platformFileError(const QString& path, const QFile& file) {
-    return QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), file.errorString());
+QString platformFileError(const QString& path, const QString& why) {
+    return QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), why);
 }
 
 } // namespace
@@ -459,36 +461,30 @@ void TForm1::FormCreate() {
 
     // Audit folders.
     const QString auditSet = dir.filePath(QStringLiteral("AUDIT_SET.dat"));
-    QFile setFile(auditSet);
-    if (setFile.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&setFile);
-        sh.controls.label(QStringLiteral("Label765"))->setText(in.readLine());
-        sh.controls.label(QStringLiteral("Label766"))->setText(in.readLine());
-    } else {
-        const QString folder = QDir::toNativeSeparators(dir.absolutePath() + QLatin1Char('/'));
-        sh.controls.label(QStringLiteral("Label765"))->setText(folder);
-        sh.controls.label(QStringLiteral("Label766"))->setText(folder);
-        QSaveFile out(auditSet);
-        if (out.open(QIODevice::WriteOnly | QIODevice::Text)) {
-            out.write((folder + u'\n' + folder + u'\n').toLocal8Bit());
-            if (!out.commit())
-                sh.dialogs->error(platformFileError(auditSet, setFile));
-        }
+    const QString folder = QDir::toNativeSeparators(dir.absolutePath() + QLatin1Char('/'));
+    const ctl::SmallFile setFile = ctl::readSmallFile(auditSet);
+    const QStringList setLines = setFile.read() ? setFile.lines() : QStringList{folder, folder};
+    sh.controls.label(QStringLiteral("Label765"))->setText(setLines.value(0));
+    sh.controls.label(QStringLiteral("Label766"))->setText(setLines.value(1));
+    if (setFile.missing()) {
+        const QString why = ctl::writeFileAtomically(auditSet, (folder + u'\n' + folder + u'\n').toLocal8Bit(), false);
+        if (!why.isEmpty())
+            sh.dialogs->error(QStringLiteral("Cannot create file \"%1\". %2.").arg(QDir::toNativeSeparators(auditSet), why));
+    } else if (!setFile.read()) {
+        // There but unusable: say so, and leave it as it is for the user to look at.
+        sh.dialogs->error(platformFileError(auditSet, setFile.error));
     }
 
     // Audit details.
     auto* memo = sh.controls.memo(QStringLiteral("ME_AuditFileHandler"));
     memo->clear();
     const QString details = dir.filePath(QStringLiteral("AuditDetails.dat"));
-    QFile detailFile(details);
-    if (!detailFile.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        sh.dialogs->error(platformFileError(details, detailFile));
+    const ctl::SmallFile detailFile = ctl::readSmallFile(details);
+    if (!detailFile.read()) {
+        sh.dialogs->error(platformFileError(details, detailFile.error));
         return;
     }
-    QStringList lines;
-    QTextStream in(&detailFile);
-    while (!in.atEnd())
-        lines.append(in.readLine());
+    const QStringList lines = detailFile.lines();
     memo->setLines(lines);
     for (int i = 0; i < 8; ++i) {
         const QString value = lines.value(i + 1);
@@ -510,12 +506,13 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::FormShow() {
     // A non-empty first line in "VQ.dat" means a user password is set: the
-    // front end starts locked.
-    QFile vq(QDir(m_options.dataDir).filePath(QStringLiteral("VQ.dat")));
-    QString first;
-    if (vq.open(QIODevice::ReadOnly | QIODevice::Text))
-        first = QTextStream(&vq).readLine();
-    sh.controls.action(QStringLiteral("UnlockFrontend1"))->setEnabled(!first.isEmpty());
+    // front end starts locked. So does a password file that cannot be read,
+    // and the user is told why (once the window is up).
+    const passwords::PasswordFile vq(m_options.dataDir);
+    const passwords::StoredPassword stored = vq.read();
+    sh.controls.action(QStringLiteral("UnlockFrontend1"))->setEnabled(stored.locks());
+    if (stored.unreadable())
+        QTimer::singleShot(0, this, [this, text = vq.unreadableMessage(stored)] { sh.dialogs->error(text); });
     PageControl1->setCurrentWidget(sh.controls.widget(QStringLiteral("tsActual")));
 }
 

@@ -255,6 +255,7 @@ void NetModule::build() {
     ps->addWidget(mac, row++, 1);
     for (int i = 0; i < 5; ++i) { // the name parts of the status records
         auto* l = add(new QLabel, name("lab%1CommsDeviNameBlock") + QString::number(i));
+        l->setTextFormat(Qt::PlainText); // relay characters, never markup
         l->hide();
         ps->addWidget(l, row, 0);
     }

@@ -58,8 +58,10 @@ void setTextOf(QObject* o, const QString& text) {
         p->setPlainText(text);
     else if (auto* e = qobject_cast<QLineEdit*>(o))
         e->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(o))
+    else if (auto* l = qobject_cast<QLabel*>(o)) {
+        l->setTextFormat(Qt::PlainText); // text from the relay, never markup
         l->setText(text);
+    }
 }
 
 // One field of a write frame; a value that does not fit stops the build.

@@ -35,8 +35,10 @@ inline void setShownText(QObject* o, const QString& text) {
         m->setText(text);
     else if (auto* e = qobject_cast<QLineEdit*>(o))
         e->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(o))
+    else if (auto* l = qobject_cast<QLabel*>(o)) {
+        l->setTextFormat(Qt::PlainText); // text from the relay, never markup
         l->setText(text);
+    }
 }
 inline void setShownText(const Shell& s, const QString& name, const QString& text) {
     if (s.controls.has(name))

@@ -6,6 +6,7 @@
 #include "support/Fixture.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <functional>
 #include <sodium.h>
 
 using passwords::AccessControl;
@@ -484,4 +486,136 @@ TEST_F(PasswordsTest, LockedStartEnablesWritesOnceUnlockedAndTheRelayAnswers) {
     for (const char* name :
          {"bTxSettings", "bTxLogicControl", "bTxStarterConfigToRL", "bFaultHistClr", "sbUploadSettings"})
         EXPECT_TRUE(controls().isEnabled(QString::fromLatin1(name))) << name;
+}
+
+// A password file that is there but cannot be used: the front end starts
+// locked, says which file and why, and takes no user password (not even an
+// empty one) until the file is readable; the service password and the
+// factory password are not in that file and still work.
+TEST_F(PasswordsTest, UnreadablePasswordFileLocksAndTellsWhy) {
+    struct Case {
+        const char* name;
+        std::function<bool()> make; // false: cannot be made here
+        QString why;
+    } cases[] = {
+        {"folder", [this] { return QDir(dir.path()).mkdir(QStringLiteral("VQ.dat")); },
+         QStringLiteral("It is a folder, not a file")},
+        {"no read permission",
+         [this] {
+             writeFile("VQ.dat", "plainpw\n");
+             QFile::setPermissions(vqPath(), QFileDevice::WriteOwner);
+             return !QFile(vqPath()).open(QIODevice::ReadOnly); // root reads it anyway
+         },
+         QStringLiteral("Permission denied")},
+        {"larger than the limit",
+         [this] {
+             writeFile("VQ.dat", QByteArray(64 * 1024 + 1, 'a'));
+             return true;
+         },
+         QStringLiteral("It is larger than 64 KiB")},
+        {"binary", [this] { writeFile("VQ.dat", QByteArray("\x00\x01\x9f\xff\n", 5)); return true; },
+         QStringLiteral("Its first line is not text")},
+        {"damaged hash", [this] { writeFile("VQ.dat", "$argon2id$v=19$m=broken\n"); return true; },
+         QStringLiteral("Its first line is a damaged password hash")},
+        {"too long for a password",
+         [this] {
+             writeFile("VQ.dat", QByteArray(21, 'p') + "\n");
+             return true;
+         },
+         QStringLiteral("Its first line is not a stored password")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(vqPath());
+        QDir(dir.path()).rmdir(QStringLiteral("VQ.dat"));
+        provision();
+        if (!c.make()) continue;
+        makeForm(true);
+        const QString message = QStringLiteral("The password file \"%1\" cannot be read: %2.\r"
+                                               "No user password is accepted until the file can be read.")
+                                    .arg(QDir::toNativeSeparators(vqPath()), c.why);
+        form->FormShow();
+        QAction* unlock = controls().action(QStringLiteral("UnlockFrontend1"));
+        EXPECT_TRUE(unlock->isEnabled());
+        EXPECT_TRUE(dialogs.shown.isEmpty()); // told once the window is up
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs.texts(), QStringList({message}));
+
+        dialogs.shown.clear();
+        for (const QString& entry : {QString(), QStringLiteral("plainpw")}) {
+            answerUser(entry);
+            unlock->trigger();
+            EXPECT_TRUE(unlock->isEnabled());
+        }
+        EXPECT_EQ(dialogs.texts(), QStringList({message, message}));
+        // The editor cannot be used to replace the file either.
+        dialogs.shown.clear();
+        answerEditor({{QString(), QStringLiteral("new1"), QStringLiteral("new1")}});
+        controls().action(QStringLiteral("UserpasswordSetup"))->trigger();
+        EXPECT_EQ(statuses, QStringList({"Access denied !"}));
+        EXPECT_EQ(dialogs.texts(), QStringList({message}));
+        statuses.clear();
+
+        answerFactory(kFactory);
+        EXPECT_EQ(form->shell().askFactoryPassword(), ctl::Ok);
+        answerUser(kService);
+        unlock->trigger();
+        EXPECT_FALSE(unlock->isEnabled());
+        QFile::setPermissions(vqPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+TEST_F(PasswordsTest, ReadablePasswordFileStartsLockedOnlyWithAPassword) {
+    struct Case {
+        QByteArray text;
+        bool locked;
+    } cases[] = {{"", false}, {"\n", false}, {"\r\n", false}, {"site1234\r\n", true}, {"site1234", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.constData());
+        writeFile("VQ.dat", c.text);
+        makeForm(true);
+        form->FormShow();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(controls().isEnabled(QStringLiteral("UnlockFrontend1")), c.locked);
+        EXPECT_TRUE(dialogs.shown.isEmpty());
+    }
+}
+
+TEST_F(PasswordsTest, PasswordFileIsOwnerOnly) {
+    constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    answerEditor({{QStringLiteral("first1"), {}, {}}});
+    controls().action(QStringLiteral("UserpasswordSetup"))->trigger();
+    ASSERT_EQ(statuses, QStringList({"Password is changed."}));
+    EXPECT_EQ(QFile::permissions(vqPath()) & kOthers, QFileDevice::Permissions());
+
+    // A world-readable file from an earlier version is owner-only once changed.
+    writeFile("VQ.dat", "oldpw\n");
+    QFile::setPermissions(vqPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | kOthers);
+    answerUser(QStringLiteral("oldpw")); // the check replaces it by its hash
+    EXPECT_EQ(form->shell().askUserPassword(), ctl::Ok);
+    EXPECT_TRUE(passwords::isHashed(firstLine(vqPath())));
+    EXPECT_EQ(QFile::permissions(vqPath()) & kOthers, QFileDevice::Permissions());
+}
+
+TEST_F(PasswordsTest, SetAccessKeepsEveryOtherLineExactly) {
+    const QString conf = dir.filePath(QStringLiteral("access.conf"));
+    const QByteArray others = "# site notes " + QByteArray(5000, 'n') + "\n\nservice=kept\r\nfactory=old\n";
+    writeFile("access.conf", others + "tail without line break");
+    ASSERT_EQ(setAccess(dir.path(), QStringLiteral("factory"), kFactory + "\n"), 0);
+    const QByteArray after = readAll(conf);
+    const QByteArray kept = "# site notes " + QByteArray(5000, 'n') + "\n\nservice=kept\r\ntail without line break\n";
+    ASSERT_TRUE(after.startsWith(kept)) << after.left(200).constData();
+    EXPECT_TRUE(after.mid(kept.size()).startsWith("factory=$argon2id$"));
+    EXPECT_TRUE(after.endsWith('\n'));
+    EXPECT_EQ(after.count('\n'), kept.count('\n') + 1);
+
+    // A file that cannot be read is not replaced by one holding only the new value.
+    const QByteArray big = QByteArray(64 * 1024, 'x') + "\nservice=kept\n";
+    writeFile("access.conf", big);
+    QString out;
+    EXPECT_EQ(setAccess(dir.path(), QStringLiteral("factory"), kFactory + "\n", &out), 1);
+    EXPECT_TRUE(out.endsWith(QStringLiteral("Nothing stored: cannot read \"%1\": It is larger than 64 KiB.\n")
+                                 .arg(QDir::toNativeSeparators(conf))))
+        << out.toStdString();
+    EXPECT_EQ(readAll(conf), big);
 }

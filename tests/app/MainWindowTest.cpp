@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -260,6 +261,89 @@ TEST_F(MainWindowTest, ApplicationFolderFiles) {
     EXPECT_EQ(dialogs.shown[0].kind, ctl::MsgKind::Error);
     EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("AuditDetails.dat")));
     EXPECT_EQ(controls().edit(QStringLiteral("EB_Audit_SiteName"))->text(), QStringLiteral("Site A"));
+}
+
+// The folder files are small; one that is not (or is a folder) is reported
+// like any file that cannot be opened, left as it is, and the start goes on
+// with what the window was designed with.
+TEST_F(MainWindowTest, OversizedOrFolderApplicationFilesAreReportedAndLeftAlone) {
+    const QString designSite = QStringLiteral("Site A"); // as the window was designed
+    const QString folder = QDir::toNativeSeparators(dir.path() + QLatin1Char('/'));
+    struct Case {
+        const char* file;
+        bool asFolder;
+        QString why;
+    } cases[] = {
+        {"AuditDetails.dat", false, QStringLiteral("It is larger than 64 KiB")},
+        {"AuditDetails.dat", true, QStringLiteral("It is a folder, not a file")},
+        {"AUDIT_SET.dat", false, QStringLiteral("It is larger than 64 KiB")},
+        {"AUDIT_SET.dat", true, QStringLiteral("It is a folder, not a file")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.asFolder ? " folder" : " oversized"));
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        const QByteArray big = "Line 1\n" + QByteArray(64 * 1024, 'x') + "\n";
+        if (c.asFolder) {
+            QFile::remove(path);
+            ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromLatin1(c.file)));
+        } else {
+            writeFile(QString::fromLatin1(c.file), big);
+        }
+        const bool details = QLatin1String(c.file) == QLatin1String("AuditDetails.dat");
+        makeForm(!details);
+        EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("Cannot open file \"%1\". %2.")
+                                                    .arg(QDir::toNativeSeparators(path), c.why)}));
+        EXPECT_EQ(controls().label(QStringLiteral("Label765"))->text(), folder);
+        EXPECT_EQ(controls().edit(QStringLiteral("EB_Audit_SiteName"))->text(),
+                  details ? designSite : QStringLiteral("Site B"));
+        if (c.asFolder) {
+            EXPECT_TRUE(QFileInfo(path).isDir());
+            ASSERT_TRUE(QDir(path).removeRecursively());
+        } else {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), big);
+            f.close();
+            f.remove();
+        }
+    }
+}
+
+// A folder that cannot be written: the folder file that could not be made
+// is named with the system's reason (here the "folder" is a file, which
+// stops even root).
+TEST_F(MainWindowTest, FolderFileThatCannotBeCreatedIsReported) {
+    writeFile("plain", "x");
+    const QString folder = dir.filePath(QStringLiteral("plain"));
+    TForm1::Options o;
+    o.dataDir = folder;
+    o.dialogs = &dialogs;
+    o.runTimers = false;
+    form = std::make_unique<TForm1>(o);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList({QStringLiteral("Cannot create file \"%1\". Not a directory.")
+                               .arg(QDir::toNativeSeparators(folder + QStringLiteral("/AUDIT_SET.dat"))),
+                           QStringLiteral("Cannot open file \"%1\". Not a directory.")
+                               .arg(QDir::toNativeSeparators(folder + QStringLiteral("/AuditDetails.dat")))}));
+}
+
+TEST(StartOptions, DataFolderThatCannotBeMadeIsAnError) {
+    QTemporaryDir dir;
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    for (const QString& wanted : {dir.filePath(QStringLiteral("plain")), dir.filePath(QStringLiteral("plain/sub"))}) {
+        SCOPED_TRACE(wanted.toStdString());
+        QString error;
+        EXPECT_EQ(app::chooseDataDir(wanted, dir.path(), &error), QString());
+        EXPECT_EQ(error, QStringLiteral("Cannot create the data folder \"%1\": Not a directory.")
+                             .arg(QDir::toNativeSeparators(wanted)));
+    }
+    QString error;
+    const QString made = dir.filePath(QStringLiteral("new/data"));
+    EXPECT_EQ(app::chooseDataDir(made, dir.path(), &error), made);
+    EXPECT_TRUE(QFileInfo(made).isDir());
+    EXPECT_EQ(error, QString());
 }
 
 TEST_F(MainWindowTest, CommsSetupList) {

@@ -727,6 +727,15 @@ TEST_F(IntCommsTest, StatusRecordsAreNotEdits) {
     EXPECT_FALSE(st().SettingsSaved);
 }
 
+// Characters from the relay are shown as they are, never as markup.
+TEST_F(IntCommsTest, ProfinetNamePartIsPlainText) {
+    chooseProtocol(5);
+    feed(fields("N", {'<', 'i', '>', 'x', '<', 0, 0, '/', 38, 0x21, 0x3F}));
+    QLabel* part = controls().label(QStringLiteral("labIntCommsDeviNameBlock0"));
+    EXPECT_EQ(part->text(), QStringLiteral("<i>x</"));
+    EXPECT_EQ(part->textFormat(), Qt::PlainText);
+}
+
 TEST_F(IntCommsTest, DeviceNameKeyFilter) {
     struct Case {
         QString text;

@@ -1,0 +1,102 @@
+#include "controls/SmallFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace ctl {
+
+QList<QByteArray> SmallFile::rawLines() const {
+    QList<QByteArray> out = bytes.split('\n');
+    if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
+    for (QByteArray& l : out)
+        if (l.endsWith('\r')) l.chop(1);
+    return out;
+}
+
+QStringList SmallFile::lines() const {
+    QStringList out;
+    const QList<QByteArray> raw = rawLines();
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        QByteArray l = raw[i];
+        if (i == 0 && l.startsWith("\xEF\xBB\xBF")) l.remove(0, 3);
+        out.append(QString::fromUtf8(l));
+    }
+    return out;
+}
+
+SmallFile readSmallFile(const QString& path, qint64 limit) {
+    SmallFile f;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) { // the system's own words for "not there"
+            f.error = file.errorString();
+            return f;
+        }
+    }
+    f.state = SmallFile::State::Unreadable;
+    if (info.isDir()) {
+        f.error = QStringLiteral("It is a folder, not a file");
+        return f;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        f.error = file.errorString();
+        return f;
+    }
+    // One byte more than the limit tells an oversized file from one just at
+    // it, also where the size is not known beforehand (a pipe, a device).
+    const QByteArray bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError) {
+        f.error = file.errorString();
+        return f;
+    }
+    if (bytes.size() > limit) {
+        f.error = QStringLiteral("It is larger than %1 KiB").arg(limit / 1024);
+        return f;
+    }
+    f.bytes = bytes;
+    f.state = SmallFile::State::Read;
+    return f;
+}
+
+QString writeFileAtomically(const QString& path, const QByteArray& bytes, bool ownerOnly,
+                            const std::function<void(QFileDevice&)>& opened) {
+    constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    bool placeholder = false;
+    if (ownerOnly) {
+        // The temporary file takes the permissions of the file it replaces
+        // and is made owner-only when there is none. Make sure there is one,
+        // owner-only from its creation, so no other user can open the
+        // temporary file before the secret is in it.
+        if (QFileInfo::exists(path)) {
+            QFile::setPermissions(path, kOwnerOnly);
+        } else {
+            QFile create(path);
+            placeholder = create.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly);
+        }
+    }
+    QSaveFile f(path);
+    QString why;
+    if (!f.open(QIODevice::WriteOnly)) {
+        why = f.errorString();
+    } else {
+        if (ownerOnly && !f.setPermissions(kOwnerOnly)) why = f.errorString();
+        if (why.isEmpty() && opened) opened(f);
+        if (why.isEmpty() && f.write(bytes) != bytes.size()) why = f.errorString();
+        if (!why.isEmpty())
+            f.cancelWriting();
+        else if (!f.commit())
+            why = f.errorString();
+    }
+    if (!why.isEmpty() && placeholder) QFile::remove(path);
+    return why;
+}
+
+QString quotedPath(const QString& path) {
+    return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
+}
+
+} // namespace ctl
