@@ -63,6 +63,9 @@ TEST(PortListTest, PermissionHintNamesTheDevicesGroup) {
                              "run \"sudo usermod -aG dialout $USER\", then log out and in again."));
     EXPECT_EQ(rlink::portSystemLocation(QStringLiteral("ttyUSB0")), QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(rlink::portSystemLocation(QStringLiteral("/dev/pts/4")), QStringLiteral("/dev/pts/4"));
+}
+
+TEST(PortListTest, DeniedDeviceNamesItsGroup) {
     // A device that is not there, or one we may open, is no permission matter.
     EXPECT_EQ(rlink::deniedDeviceGroup(QStringLiteral("/dev/no-such-tty")), QString());
     QTemporaryDir dir;
