@@ -1,3 +1,4 @@
+cmake_policy(SET CMP0057 NEW) # IN_LIST
 # cmake -DBUILD_DIR=... -DWORK_DIR=... -DVERSION=... -P InstallTest.cmake
 # Installs the build into a fresh prefix, checks the installed files, starts
 # the installed front end with --version and with a trace file it cannot open.
@@ -36,7 +37,9 @@ endif()
 set(trace ${WORK_DIR}/no-such-folder/link.trace)
 execute_process(COMMAND ${prefix}/bin/vorquel-frontend --no-splash --data-dir ${WORK_DIR}/data --trace ${trace}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
-if(NOT rc EQUAL 2 OR NOT err STREQUAL "Cannot open trace file \"${trace}\": No such file or directory\n")
+# (Qt may add its own warnings on the same stream.)
+string(FIND "${err}" "Cannot open trace file \"${trace}\": No such file or directory\n" at)
+if(NOT rc EQUAL 2 OR at EQUAL -1)
   message(FATAL_ERROR "--trace to an unopenable file: exit ${rc}, errors \"${err}\"")
 endif()
 message(STATUS "installed front end starts; unopenable trace exits 2")
