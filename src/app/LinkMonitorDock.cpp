@@ -126,9 +126,11 @@ LinkMonitorDock::LinkMonitorDock(rlink::ComPort& port, QWidget* parent)
         const QScrollBar* sb = m_view->verticalScrollBar();
         m_stickToEnd = sb->value() >= sb->maximum();
     });
+    // Scrolling lays the view out at once: do it once the batch is in, from the
+    // event loop, never from inside the packet handler.
     connect(&m_filter, &QAbstractItemModel::rowsInserted, this, [this] {
         if (m_stickToEnd)
-            m_view->scrollToBottom();
+            QMetaObject::invokeMethod(m_view, &QTableView::scrollToBottom, Qt::QueuedConnection);
     });
     connect(&m_model, &rlink::LinkMonitorModel::changed, this, &LinkMonitorDock::updateStatus);
     // Watch the port only while the dock is open (not merely covered).

@@ -31,7 +31,12 @@ void LinkMonitorModel::flush() {
     if (m_ring.empty())
         m_ring.resize(size_t(m_capacity));
     const int n = int(m_pending.size());
-    const int overflow = std::min(m_count, m_count + n - m_capacity);
+    // Rows leave the front in slices of a tenth of the ring: each removal makes
+    // the filter and the view renumber every row behind it, so doing that once
+    // per slice rather than per batch keeps a full ring as cheap as a filling one.
+    int overflow = m_count + n - m_capacity;
+    if (overflow > 0)
+        overflow = std::min(m_count, std::max(overflow, m_capacity / 10));
     if (overflow > 0) {
         beginRemoveRows({}, 0, overflow - 1);
         for (int i = 0; i < overflow; ++i)

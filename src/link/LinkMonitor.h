@@ -13,6 +13,8 @@
 
 namespace rlink {
 
+// When full, the oldest tenth of the rows makes room at once, so the model
+// holds between 90 % and 100 % of its capacity from then on.
 class LinkMonitorModel : public QAbstractTableModel, public LinkObserver {
     Q_OBJECT
 public:
