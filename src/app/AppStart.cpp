@@ -1,5 +1,6 @@
 #include "app/AppStart.h"
 
+#include "app/FirstStart.h"
 #include "app/FrontPage.h"
 #include "app/HeadlessRecords.h"
 #include "app/MainWindow.h"
@@ -7,6 +8,7 @@
 #include "access/PasswordStore.h"
 #include "link/CommSetup.h"
 #include "link/Port.h"
+#include "link/Trace.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -18,6 +20,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -40,7 +43,11 @@ StartOptions parseCommandLine(const QStringList& arguments) {
         QStringLiteral("set-access"),
         QStringLiteral("Stores the factory, service or calibration access value read from standard input, then exits."),
         QStringLiteral("NAME"));
-    parser.addOptions({port, connect, dataDir, noSplash, setAccess});
+    const QCommandLineOption trace(
+        QStringLiteral("trace"),
+        QStringLiteral("Writes every frame sent and every packet received to FILE, one tab-separated line each."),
+        QStringLiteral("FILE"));
+    parser.addOptions({port, connect, dataDir, noSplash, setAccess, trace});
     parser.addOptions(headlessRecordOptions());
     parser.process(arguments);
     StartOptions o;
@@ -49,6 +56,7 @@ StartOptions parseCommandLine(const QStringList& arguments) {
     o.dataDir = parser.value(dataDir);
     o.splash = !parser.isSet(noSplash);
     o.setAccess = parser.value(setAccess);
+    o.trace = parser.value(trace);
     return o;
 }
 
@@ -118,6 +126,16 @@ int run(int argc, char** argv) {
     nameApplication();
     const StartOptions options = parseCommandLine(QApplication::arguments());
 
+    // A trace that cannot be written is a start-up error, never silently missing.
+    rlink::TraceWriter trace;
+    if (!options.trace.isEmpty()) {
+        QString error;
+        if (!trace.open(options.trace, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 2;
+        }
+    }
+
     TForm1::Options formOptions;
     QString error;
     formOptions.dataDir = chooseDataDir(options.dataDir, QApplication::applicationDirPath(), &error);
@@ -126,7 +144,19 @@ int run(int argc, char** argv) {
         QMessageBox::critical(nullptr, QCoreApplication::applicationName(), error);
         return rc;
     }
+    // An installed front end keeps its files in the per-user folder: give it
+    // the installed audit details on its first start.
+    if (options.dataDir.isEmpty() && formOptions.dataDir != QApplication::applicationDirPath())
+        copyDefaultFile(formOptions.dataDir, QStringLiteral("AuditDetails.dat"),
+                        defaultFileFolders(QApplication::applicationDirPath()));
     TForm1 form(formOptions);
+    if (trace.isTracing()) {
+        form.ComPort1().addObserver(&trace);
+        // Told from inside a record or timer handler: the message waits its turn.
+        trace.onFailed = [&form](const QString& message) {
+            QTimer::singleShot(0, &form, [&form, message] { form.shell().dialogs->error(message); });
+        };
+    }
     if (!options.port.isEmpty()) {
         const QString name = options.port == QLatin1String("sim") ? rlink::kSimPortName : options.port;
         form.Form2().selectPort(name);

@@ -11,6 +11,7 @@ struct StartOptions {
     QString dataDir;  // --data-dir DIR
     bool splash = true;
     QString setAccess; // --set-access NAME: store an access value read from standard input
+    QString trace;     // --trace FILE: every frame on the line to FILE
 };
 
 // Parses the command line (after QApplication exists). Exits for --help and

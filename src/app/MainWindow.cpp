@@ -228,6 +228,7 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
 
     installSubsystems(sh);
     FormCreate();
+    m_form2->settingsFile = QDir(m_options.dataDir).filePath(QStringLiteral("frontend.ini"));
     m_form2->FormCreate();
 }
 

@@ -1,6 +1,7 @@
 #include "app/Subsystems.h"
 
 #include "access/Install.h"
+#include "app/LinkMonitorDock.h"
 #include "config/Install.h"
 #include "live/Install.h"
 #include "records/Install.h"
@@ -17,4 +18,6 @@ void installSubsystems(Shell& sh) {
     config::installCalculators(sh);
     config::installEditorRules(sh);
     records::install(sh);
+    // Last: its menu item comes after every other Options item.
+    app::installLinkMonitor(sh);
 }

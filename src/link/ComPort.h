@@ -2,11 +2,13 @@
 // (serial, simulated relay or a test capture) and the packet splitter.
 #pragma once
 
+#include "link/LinkEvent.h"
 #include "link/PacketSplitter.h"
 #include "link/Port.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace rlink {
 
@@ -43,17 +45,34 @@ public:
     qint64 bytesSent = 0;
     qint64 bytesReceived = 0;
 
+    // Link monitor and trace. With no observer attached nothing is built for
+    // them; an observer must be removed before it is destroyed.
+    void addObserver(LinkObserver* observer);
+    void removeObserver(LinkObserver* observer);
+    bool observed() const { return !m_observers.empty(); }
+    // The dispatcher reports each packet here once it knows its fate.
+    void notifyReceived(const QByteArray& payload, const QByteArray& key, DropReason reason);
+    // Monotonic milliseconds of the events; tests replace it.
+    std::function<qint64()> clock;
+
 signals:
     void packet(const QByteArray& payload);
     void lost(const QString& reason);
+    // The port was opened successfully.
+    void opened();
 
 private:
+    void notifySent(const QByteArray& bytes);
+    void notify(LinkEvent& event);
+
     QString m_name = QStringLiteral("COM1");
     QString m_error;
     Factory m_factory;
     QList<std::pair<QString, Factory>> m_named;
     std::unique_ptr<Port> m_port;
     PacketSplitter m_splitter;
+    std::vector<LinkObserver*> m_observers;
+    qint64 m_openedAtMs = 0;
 };
 
 } // namespace rlink

@@ -7,24 +7,18 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSerialPortInfo>
+#include <QSettings>
 #include <QSignalBlocker>
 
 namespace {
-QStringList presentSerialPorts() {
-    QStringList names;
-    const auto infos = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo& info : infos)
-        names.append(info.portName());
-    return names;
+const QString kLastPortKey = QStringLiteral("link/lastPort");
 }
-} // namespace
 
 TForm2::TForm2(rlink::ComPort& port, QWidget* parent) : QDialog(parent), m_port(port) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Comms Setup"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    listPorts = presentSerialPorts;
+    listPorts = rlink::presentPorts;
 
     auto* label = new QLabel(QStringLiteral("Select serial port :"), this);
     ComComboBox1 = new QComboBox(this);
@@ -36,12 +30,22 @@ TForm2::TForm2(rlink::ComPort& port, QWidget* parent) : QDialog(parent), m_port(
     bCommSettingOk->setObjectName(QStringLiteral("bCommSettingOk"));
     bCommSettingOk->setDefault(true);
     label->setBuddy(ComComboBox1);
+    lbPortDetails = new QLabel(this);
+    lbPortDetails->setObjectName(QStringLiteral("lbPortDetails"));
+    // Device texts are shown as they are, never as markup.
+    lbPortDetails->setTextFormat(Qt::PlainText);
+    lbPortDetails->setWordWrap(true);
+    lbPortDetails->setFixedWidth(320);
+    lbPortDetails->setMinimumHeight(2 * lbPortDetails->fontMetrics().lineSpacing());
+    lbPortDetails->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lbPortDetails->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* lay = new QGridLayout(this);
     lay->addWidget(label, 0, 0, 1, 2);
     lay->addWidget(ComComboBox1, 1, 0, 1, 2);
-    lay->addWidget(Refr, 2, 0);
-    lay->addWidget(bCommSettingOk, 2, 1);
+    lay->addWidget(lbPortDetails, 2, 0, 1, 2);
+    lay->addWidget(Refr, 3, 0);
+    lay->addWidget(bCommSettingOk, 3, 1);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     // Picking an entry applies its name to the port at once.
@@ -49,31 +53,72 @@ TForm2::TForm2(rlink::ComPort& port, QWidget* parent) : QDialog(parent), m_port(
         if (!text.isEmpty())
             m_port.setPortName(text);
     });
+    connect(ComComboBox1, &QComboBox::currentIndexChanged, this, &TForm2::showDetails);
+    // The port that connected is the one to offer first next time.
+    connect(&m_port, &rlink::ComPort::opened, this, &TForm2::rememberPort);
     connect(Refr, &QPushButton::clicked, this, &TForm2::RefrClick);
     connect(bCommSettingOk, &QPushButton::clicked, this, &TForm2::bCommSettingOkClick);
 }
 
 bool TForm2::fillList(bool keepSelection) {
     const QString remembered = ComComboBox1->currentText();
-    QStringList names = listPorts ? listPorts() : QStringList();
-    names.sort();
+    std::vector<rlink::PortInfo> infos = listPorts ? listPorts() : std::vector<rlink::PortInfo>();
+    rlink::orderPorts(infos);
+    QStringList names;
+    m_details.clear();
+    for (const rlink::PortInfo& info : infos) {
+        names.append(info.name);
+        m_details.insert(info.name, rlink::portDetails(info));
+    }
     for (const QString& extra : extraPorts + m_port.namedPorts())
         if (!names.contains(extra))
             names.append(extra);
     const QSignalBlocker block(ComComboBox1);
     ComComboBox1->clear();
     ComComboBox1->addItems(names);
-    if (names.isEmpty())
+    for (int i = 0; i < names.size(); ++i) {
+        const QString details = m_details.value(names[i]);
+        if (!details.isEmpty())
+            ComComboBox1->setItemData(i, QStringLiteral("<p>%1</p>").arg(details.toHtmlEscaped()), Qt::ToolTipRole);
+    }
+    if (names.isEmpty()) {
+        showDetails();
         return true;
+    }
     int index = 0;
     if (keepSelection && remembered.size() >= 2 && names.contains(remembered))
         index = int(names.indexOf(remembered));
     ComComboBox1->setCurrentIndex(index);
+    showDetails();
     return true;
+}
+
+void TForm2::showDetails() { lbPortDetails->setText(m_details.value(ComComboBox1->currentText())); }
+
+QString TForm2::rememberedPort() const {
+    if (settingsFile.isEmpty())
+        return {};
+    return QSettings(settingsFile, QSettings::IniFormat).value(kLastPortKey).toString();
+}
+
+void TForm2::rememberPort() {
+    if (settingsFile.isEmpty())
+        return;
+    QSettings settings(settingsFile, QSettings::IniFormat);
+    settings.setValue(kLastPortKey, m_port.portName());
 }
 
 void TForm2::FormCreate() {
     fillList(false);
+    // The port that last connected, when it is plugged in; else the first entry.
+    QStringList names;
+    for (int i = 0; i < ComComboBox1->count(); ++i)
+        names << ComComboBox1->itemText(i);
+    if (const int index = rlink::preferredPort(names, rememberedPort()); index > 0) {
+        const QSignalBlocker block(ComComboBox1);
+        ComComboBox1->setCurrentIndex(index);
+        showDetails();
+    }
     if (ComComboBox1->currentIndex() >= 0)
         m_port.setPortName(ComComboBox1->currentText());
 }
@@ -102,4 +147,5 @@ void TForm2::selectPort(const QString& name) {
     const QSignalBlocker block(ComComboBox1);
     ComComboBox1->setCurrentIndex(ComComboBox1->findText(name));
     m_port.setPortName(name);
+    showDetails();
 }

@@ -1,10 +1,15 @@
 // The Comms Setup dialog: picks the serial port the front end opens.
 #pragma once
 
+#include "link/PortList.h"
+
 #include <QDialog>
+#include <QHash>
 #include <functional>
+#include <vector>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace rlink {
@@ -16,8 +21,12 @@ class TForm2 : public QDialog {
 public:
     TForm2(rlink::ComPort& port, QWidget* parent = nullptr);
 
-    // Names of the serial ports present; replaceable for tests.
-    std::function<QStringList()> listPorts;
+    // The serial ports present, with what the system reports about each;
+    // replaceable for tests.
+    std::function<std::vector<rlink::PortInfo>()> listPorts;
+    // The ini file where the port that last connected is remembered; empty:
+    // nothing is remembered.
+    QString settingsFile;
     // Entries always offered besides the present ports and the port's named
     // ones (the simulated relay): any port named on the command line.
     QStringList extraPorts;
@@ -31,6 +40,8 @@ public:
     QComboBox* ComComboBox1;
     QPushButton* Refr;
     QPushButton* bCommSettingOk;
+    // The selected adapter's description, maker and serial number.
+    QLabel* lbPortDetails;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -38,5 +49,9 @@ protected:
 private:
     // Refills the list; returns false when listing failed.
     bool fillList(bool keepSelection);
+    void showDetails();
+    QString rememberedPort() const;
+    void rememberPort();
+    QHash<QString, QString> m_details; // port name -> details line
     rlink::ComPort& m_port;
 };

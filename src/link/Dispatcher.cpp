@@ -206,6 +206,11 @@ void Dispatcher::ComDataPacket1Packet(const QByteArray& payload) {
     const RecordKind* kind = key.isEmpty() ? nullptr : recordKind(key);
     if (!kind || !recordAccepted(*kind, payload, s.revision())) {
         ++dropped;
+        if (s.port && s.port->observed())
+            s.port->notifyReceived(payload, key,
+                                   kind                ? DropReason::DigitTest
+                                   : payload.isEmpty() ? DropReason::Empty
+                                                       : DropReason::UnknownLetter);
         // "Rev 00" firmware has no communication block the front end takes; its
         // M record still answers the connect upload, which would wait for ever.
         if (kind && keyIs(key, "M") && s.st.connectUploadActive && !s.st.sequentialReadActive &&
@@ -218,8 +223,13 @@ void Dispatcher::ComDataPacket1Packet(const QByteArray& payload) {
 
     // While a relay write waits, only the exact echo of the written fields is
     // applied: any other O record is dropped.
-    if (keyIs(key, "O") && s.st.txRelaysJob && payload.mid(1, 24) != s.st.frameRelays.mid(2, 24))
+    if (keyIs(key, "O") && s.st.txRelaysJob && payload.mid(1, 24) != s.st.frameRelays.mid(2, 24)) {
+        if (s.port && s.port->observed())
+            s.port->notifyReceived(payload, key, DropReason::NotEcho);
         return;
+    }
+    if (s.port && s.port->observed())
+        s.port->notifyReceived(payload, key, DropReason::None);
 
     // The decoder works on its own copy: a modal dialog opened while decoding
     // lets later packets replace rxPayload.

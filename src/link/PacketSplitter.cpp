@@ -33,6 +33,7 @@ void PacketSplitter::feed(const QByteArray& bytes) {
                 const QByteArray payload = m_packet.mid(1);
                 m_inPacket = false;
                 m_packet.clear();
+                m_lastCut = false;
                 m_sink(payload);
                 continue;
             }
@@ -41,6 +42,7 @@ void PacketSplitter::feed(const QByteArray& bytes) {
                 const QByteArray payload = m_packet.mid(1);
                 m_inPacket = false;
                 m_packet.clear();
+                m_lastCut = true;
                 m_sink(payload);
             }
         }

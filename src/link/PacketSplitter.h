@@ -18,6 +18,8 @@ public:
     // Forgets a partly received packet and anything queued.
     void reset();
     bool inPacket() const { return m_inPacket; }
+    // The packet last handed to the sink reached the size limit without its "#".
+    bool lastCut() const { return m_lastCut; }
 
 private:
     Sink m_sink;
@@ -25,6 +27,7 @@ private:
     QByteArray m_packet;  // current packet, "*" included
     bool m_inPacket = false;
     bool m_busy = false;
+    bool m_lastCut = false;
 };
 
 } // namespace rlink

@@ -1,5 +1,6 @@
 #include "link/SerialPort.h"
 
+#include "link/PortList.h"
 #include "link/Protocol.h"
 
 namespace rlink {
@@ -26,6 +27,12 @@ bool SerialPort::open() {
         m_error = m_port.errorString();
         if (m_error.isEmpty() || m_error == QLatin1String("Unknown error"))
             m_error = QStringLiteral("Cannot open %1").arg(m_name);
+        // A device the user may not open (not merely one in use): say how to fix it.
+        if (m_port.error() == QSerialPort::PermissionError) {
+            const QString group = deniedDeviceGroup(portSystemLocation(m_name));
+            if (!group.isEmpty())
+                m_error += QStringLiteral("\r") + permissionHint(group);
+        }
         m_port.clearError();
         return false;
     }

@@ -1,0 +1,72 @@
+// Comms Setup with fake adapters: USB adapters first, their details shown
+// safely, and the port that last connected selected at start.
+#include "support/Fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSettings>
+
+class PortChoiceTest : public FormFixture {
+protected:
+    void SetUp() override {
+        FormFixture::SetUp();
+        f2().listPorts = [this] { return present; };
+    }
+    TForm2& f2() { return form->Form2(); }
+    QStringList entries() {
+        QStringList out;
+        for (int i = 0; i < f2().ComComboBox1->count(); ++i)
+            out << f2().ComComboBox1->itemText(i);
+        return out;
+    }
+
+    std::vector<rlink::PortInfo> present = {
+        {"ttyS0", "/dev/ttyS0", "", "", "", false},
+        {"ttyUSB1", "/dev/ttyUSB1", "CP2102 USB to UART", "Silicon Labs", "0001", true},
+        {"ttyUSB0", "/dev/ttyUSB0", "<b>FT232R</b>\tUART\n", "FTDI", "A10K3B2Q", true},
+    };
+};
+
+TEST_F(PortChoiceTest, AdaptersFirstWithTheirDetailsShownAsText) {
+    f2().FormCreate();
+    EXPECT_EQ(entries(), (QStringList{"ttyUSB0", "ttyUSB1", "ttyS0", rlink::kSimPortName}));
+    EXPECT_EQ(f2().ComComboBox1->currentText(), QStringLiteral("ttyUSB0")); // nothing remembered: the first
+    EXPECT_EQ(f2().lbPortDetails->text(), QStringLiteral("<b>FT232R</b> UART, FTDI, serial number A10K3B2Q"));
+    EXPECT_EQ(f2().lbPortDetails->textFormat(), Qt::PlainText);
+    EXPECT_EQ(f2().ComComboBox1->itemData(0, Qt::ToolTipRole).toString(),
+              QStringLiteral("<p>&lt;b&gt;FT232R&lt;/b&gt; UART, FTDI, serial number A10K3B2Q</p>"));
+    f2().ComComboBox1->setCurrentIndex(2);
+    EXPECT_EQ(f2().lbPortDetails->text(), QString()); // a built-in port reports nothing
+    EXPECT_EQ(form->ComPort1().portName(), QStringLiteral("ttyS0"));
+}
+
+TEST_F(PortChoiceTest, PortThatLastConnectedIsSelectedAtStartWhenPresent) {
+    f2().FormCreate();
+    f2().ComComboBox1->setCurrentIndex(1); // ttyUSB1
+    form->Connect1Click();
+    ASSERT_TRUE(form->ComPort1().connected());
+    form->Connect1Click();
+    EXPECT_EQ(QSettings(dir.filePath(QStringLiteral("frontend.ini")), QSettings::IniFormat).value("link/lastPort"),
+              QStringLiteral("ttyUSB1"));
+
+    // Next start: selected and applied.
+    f2().ComComboBox1->setCurrentIndex(0);
+    f2().FormCreate();
+    EXPECT_EQ(f2().ComComboBox1->currentText(), QStringLiteral("ttyUSB1"));
+    EXPECT_EQ(form->ComPort1().portName(), QStringLiteral("ttyUSB1"));
+    EXPECT_EQ(f2().lbPortDetails->text(), QStringLiteral("CP2102 USB to UART, Silicon Labs, serial number 0001"));
+
+    // Unplugged since: the first entry, as without a remembered port.
+    present.erase(present.begin() + 1);
+    f2().FormCreate();
+    EXPECT_EQ(f2().ComComboBox1->currentText(), QStringLiteral("ttyUSB0"));
+    EXPECT_EQ(form->ComPort1().portName(), QStringLiteral("ttyUSB0"));
+
+    // A port that fails to open is not remembered.
+    failOpen = true;
+    f2().ComComboBox1->setCurrentIndex(1); // ttyS0
+    form->Connect1Click();
+    EXPECT_FALSE(form->ComPort1().connected());
+    EXPECT_EQ(QSettings(dir.filePath(QStringLiteral("frontend.ini")), QSettings::IniFormat).value("link/lastPort"),
+              QStringLiteral("ttyUSB1"));
+}

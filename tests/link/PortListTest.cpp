@@ -1,0 +1,83 @@
+// Comms Setup's port rules on fake port infos: order, the remembered entry,
+// safe descriptions and the permission hint.
+#include "link/PortList.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using rlink::PortInfo;
+
+TEST(PortListTest, UsbAdaptersFirstThenBuiltInPortsEachSorted) {
+    std::vector<PortInfo> ports = {
+        {"ttyS1", "/dev/ttyS1", "", "", "", false},
+        {"ttyUSB1", "/dev/ttyUSB1", "CP2102 USB to UART", "Silicon Labs", "0001", true},
+        {"ttyS0", "/dev/ttyS0", "", "", "", false},
+        {"ttyACM0", "/dev/ttyACM0", "USB CDC", "", "", true},
+        {"ttyUSB0", "/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A10K3B2Q", true},
+    };
+    rlink::orderPorts(ports);
+    QStringList names;
+    for (const PortInfo& p : ports)
+        names << p.name;
+    EXPECT_EQ(names, (QStringList{"ttyACM0", "ttyUSB0", "ttyUSB1", "ttyS0", "ttyS1"}));
+}
+
+TEST(PortListTest, RememberedPortSelectedWhenPresent) {
+    const QStringList names = {"ttyUSB0", "ttyUSB1", "ttyS0", "Simulated relay"};
+    struct Case {
+        const char* remembered;
+        int index;
+    };
+    const Case cases[] = {
+        {"ttyUSB1", 1}, {"Simulated relay", 3}, {"ttyUSB7", 0}, // unplugged since: the first entry
+        {"", 0},        {"t", 0},                               // one character is no choice
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rlink::preferredPort(names, QString::fromLatin1(c.remembered)), c.index) << c.remembered;
+    EXPECT_EQ(rlink::preferredPort({}, QStringLiteral("ttyUSB0")), -1);
+}
+
+TEST(PortListTest, DetailsShowOddCharactersSafely) {
+    struct Case {
+        PortInfo info;
+        QString details;
+    };
+    const Case cases[] = {
+        {{"ttyUSB0", "", "FT232R USB UART", "FTDI", "A10K3B2Q", true}, "FT232R USB UART, FTDI, serial number A10K3B2Q"},
+        {{"ttyS0", "", "", "", "", false}, ""},
+        {{"ttyACM0", "", "USB CDC", "USB CDC", "", true}, "USB CDC"}, // maker repeated: once
+        // Control characters, a direction override and line breaks from a
+        // badly programmed adapter stay on one readable line.
+        {{"ttyUSB1", "", QStringLiteral("Cheap\tUART\r\n\x01x") + QChar(0x202E) + "y", " Acme  Ltd ", "\x7f", true},
+         QStringLiteral("Cheap UART ?x?y, Acme Ltd, serial number ?")},
+        {{"ttyUSB2", "", QString(200, QLatin1Char('D')), "", "", true}, QString(79, QLatin1Char('D')) + QChar(0x2026)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rlink::portDetails(c.info), c.details) << c.info.name.toStdString();
+}
+
+TEST(PortListTest, PermissionHintNamesTheDevicesGroup) {
+    EXPECT_EQ(rlink::permissionHint(QStringLiteral("dialout")),
+              QStringLiteral("On Linux the user must be a member of the group that owns the device, \"dialout\": "
+                             "run \"sudo usermod -aG dialout $USER\", then log out and in again."));
+    EXPECT_EQ(rlink::portSystemLocation(QStringLiteral("ttyUSB0")), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(rlink::portSystemLocation(QStringLiteral("/dev/pts/4")), QStringLiteral("/dev/pts/4"));
+}
+
+TEST(PortListTest, DeniedDeviceNamesItsGroup) {
+    // A device that is not there, or one we may open, is no permission matter.
+    EXPECT_EQ(rlink::deniedDeviceGroup(QStringLiteral("/dev/no-such-tty")), QString());
+    QTemporaryDir dir;
+    const QString dev = dir.filePath(QStringLiteral("ttyFAKE"));
+    QFile f(dev);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(rlink::deniedDeviceGroup(dev), QString());
+#ifdef Q_OS_LINUX
+    f.setPermissions(QFileDevice::Permissions());
+    if (f.open(QIODevice::ReadWrite))
+        GTEST_SKIP() << "running with rights that ignore file permissions";
+    EXPECT_FALSE(rlink::deniedDeviceGroup(dev).isEmpty());
+#endif
+}
