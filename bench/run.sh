@@ -11,5 +11,8 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S "$root" -B "$build" -G Ninja $launcher -DCMAKE_BUILD_TYPE=Release \
     -DVQ_BUILD_TESTS=OFF -DVQ_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target vq_bench -j "${JOBS:-1}"
-QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} exec "$build/bench/vq_bench" "$@"
+cmake --build "$build" --target vq_bench vq_bench_service -j "${JOBS:-1}"
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+"$build/bench/vq_bench" "$@"
+# The service pages: spectrum transform and tick, sequence timing.
+"$build/bench/vq_bench_service"
