@@ -303,12 +303,10 @@ void SimulationPage::build() {
     {
         auto* g = new QGroupBox(QStringLiteral("DF_Input Mode"));
         auto* h = new QHBoxLayout(g);
-        auto* toggle = new QSlider(Qt::Horizontal);
-        toggle->setObjectName(QStringLiteral("isDF_InputMode"));
-        toggle->setRange(0, 1);
-        toggle->setPageStep(1);
+        // A two-sided switch: lit on the "Simulation" side.
+        auto* toggle = switchButton("isDF_InputMode", "");
         toggle->setFixedWidth(44);
-        c.add(toggle);
+        toggle->setToolTip(QStringLiteral("Real or simulated field inputs"));
         h->addWidget(new QLabel(QStringLiteral("Real")));
         h->addWidget(toggle);
         h->addWidget(new QLabel(QStringLiteral("Simulation")));
@@ -434,8 +432,7 @@ void SimulationPage::connectHandlers() {
         // before the click is the opposite of the state now.
         connect(b, &QAbstractButton::clicked, this, [this, n](bool checked) { islFieldInputClick(n, !checked); });
     }
-    connect(c.get<QSlider>(QStringLiteral("isDF_InputMode")), &QAbstractSlider::valueChanged, this,
-            [this] { isDF_InputModeClick(); });
+    click("isDF_InputMode", &SimulationPage::isDF_InputModeClick);
 
     Timer4->setTimerType(Qt::PreciseTimer);
     connect(Timer4, &QTimer::timeout, this, &SimulationPage::Timer4Timer);
@@ -477,7 +474,7 @@ SimValues SimulationPage::values() const {
         v.simulate[size_t(i)] = c.check(s_(kSpins[i].box))->isTicked();
     v.inputBits1 = simInputBits1;
     v.inputBits2 = simInputBits2;
-    v.fieldInputSim = c.get<QSlider>(QStringLiteral("isDF_InputMode"))->value() != 0;
+    v.fieldInputSim = c.button(QStringLiteral("isDF_InputMode"))->isChecked();
     return v;
 }
 
@@ -599,7 +596,7 @@ void SimulationPage::bResetFieldInputsClick() {
 void SimulationPage::isDF_InputModeClick() {
     if (s.connected() && simulationActive())
         requestSend();
-    const bool on = s.controls.get<QSlider>(QStringLiteral("isDF_InputMode"))->value() != 0;
+    const bool on = s.controls.button(QStringLiteral("isDF_InputMode"))->isChecked();
     for (int n = 1; n <= 15; ++n) {
         QAbstractButton* b = s.controls.button(QStringLiteral("islFieldInput%1").arg(n));
         b->setEnabled(on);
@@ -861,6 +858,8 @@ void SimulationPage::bSaveSimSeqClick() {
 }
 
 void SimulationPage::bLoadSimSeqClick() {
+    if (sequencePlaying())
+        return; // the table is not edited under a playing sequence
     if (!s.requireConnection())
         return;
     const QString path = s.dialogs->openFileName(QStringLiteral("Open simulation state sequence in disc file"),

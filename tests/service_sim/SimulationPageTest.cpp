@@ -163,7 +163,7 @@ TEST_F(SimulationPageTest, LinkedSlidersMoveTogether) {
 TEST_F(SimulationPageTest, FieldInputsToggleAgainstTheirLitState) {
     // Silent while the simulation is off: the click is undone.
     connectIdle();
-    slider("isDF_InputMode")->setValue(1);
+    button("isDF_InputMode")->click();
     ASSERT_TRUE(button("islFieldInput3")->isEnabled());
     button("islFieldInput3")->click();
     EXPECT_FALSE(button("islFieldInput3")->isChecked());
@@ -192,7 +192,7 @@ TEST_F(SimulationPageTest, FieldInputsToggleAgainstTheirLitState) {
 
     page().bResetFieldInputsClick();
     EXPECT_EQ(page().simInputBits2, 0);
-    slider("isDF_InputMode")->setValue(0);
+    button("isDF_InputMode")->click();
     EXPECT_FALSE(button("islFieldInput3")->isEnabled());
     tick();
     EXPECT_EQ(lastZ().mid(43, 6), "000000");
