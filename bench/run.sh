@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the benchmarks in Release in their own folder and runs them.
 #   bench/run.sh [vq_bench options, e.g. --idle-seconds 10 --runs 5]
+# Every benchmark program is built and run, one after another.
 # BUILD_DIR (default build-bench) and JOBS (default 1) can be set.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,7 +12,13 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S "$root" -B "$build" -G Ninja $launcher -DCMAKE_BUILD_TYPE=Release \
     -DVQ_BUILD_TESTS=OFF -DVQ_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target vq_bench vq_bench_monitor -j "${JOBS:-1}"
-QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/bench/vq_bench" "$@"
+cmake --build "$build" --target vq_bench vq_bench_recorder vq_bench_monitor vq_bench_service -j "${JOBS:-1}"
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# Link, idle CPU, connect upload and event downloads.
+"$build/bench/vq_bench" "$@"
+# The recorder: appending samples, repainting, memory over hours.
+"$build/bench/vq_bench_recorder"
 # What the link monitor costs (closed and open).
-QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} exec "$build/bench/vq_bench_monitor" "$@"
+"$build/bench/vq_bench_monitor"
+# The service pages: spectrum transform and tick, sequence timing.
+"$build/bench/vq_bench_service"

@@ -128,6 +128,7 @@ void MotorModel::advance(int ms) {
     m_thermal += (target - m_thermal) * (1.0 - std::exp(-ms / 1000.0 / tau));
     m_thermal = std::clamp(m_thermal, 0.0, 100.0);
     if (m_thermal >= 99.5 && !m_tripped) trip(1); // overcurrent
+    checkInstantTrip();
 
     m_load = std::clamp(m_load + noise(0.02 * ms / 100.0), 85.0, 97.0);
     if (m_running) {
@@ -298,6 +299,7 @@ void MotorModel::publish(const QByteArray& key) {
             setNumber(n, 0, 3);
         if (m_thermal >= number("W.tcWarn"))
             setNumber("a.starterOut2", 128, 3); // thermal capacity above the warning level
+        publishSimulatedStarter();
         return;
     }
     if (key == "R") {

@@ -44,6 +44,13 @@ class MotorModel {
     // the frozen-contact flag alone and with trips, simulated counterparts).
     void fillHistory();
 
+    // Simulated injection: an instantaneous over-current trip above this
+    // share of full load, besides the thermal one.
+    static constexpr double kInstantTripPercent = 600;
+    void checkInstantTrip();
+    // Starter output 1 follows the simulated motor in service.
+    void publishSimulatedStarter();
+
     bool running() const { return m_running; }
     bool tripped() const { return m_tripped; }
     double thermal() const { return m_thermal; }

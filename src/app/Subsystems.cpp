@@ -5,6 +5,7 @@
 #include "config/Install.h"
 #include "live/Install.h"
 #include "records/Install.h"
+#include "service/Install.h"
 
 void installSubsystems(Shell& sh) {
     // Passwords first: other subsystems guard their commands with them.
@@ -13,6 +14,9 @@ void installSubsystems(Shell& sh) {
     live::installClockStatistics(sh);
     config::installSettings(sh);
     config::installLogicStarter(sh);
+    // Before the modules page: the Test page makes the simulate-enable boxes.
+    service::installSimulation(sh);
+    service::installSpectrum(sh);
     config::installModules(sh);
     config::installComms(sh);
     config::installCalculators(sh);

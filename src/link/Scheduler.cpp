@@ -276,14 +276,15 @@ void Scheduler::idleWork() {
         if (!p.unlessEditing || !(s.st.*p.unlessEditing))
             s.send(p.request);
     }
+    if (auto it = pageIdleWork.constFind(page); it != pageIdleWork.cend() && *it)
+        (*it)();
+    // The spectrum shows the last record first, then asks for the next one.
     if (page == QLatin1String("tsSpectrum")) {
         static const char* const kPhase[] = {"*Hr#", "*Hw#", "*Hb#"};
         const int phase = spectrumPhase ? spectrumPhase() : 0;
         if (phase >= 0 && phase <= 2)
             s.send(kPhase[phase]);
     }
-    if (auto it = pageIdleWork.constFind(page); it != pageIdleWork.cend() && *it)
-        (*it)();
     if (!s.st.recorderArmed) {
         s.st.recorderArmed = true;
     } else if (recorderSample) {

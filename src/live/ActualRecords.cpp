@@ -480,12 +480,12 @@ void ActualValues::decodeStatus(const rlink::RecordReader& r) {
         c.button(QStringLiteral("bSimTestStart"))->setText(QStringLiteral("Stop Simulation"));
     } else {
         c.button(QStringLiteral("bSimTestStart"))->setText(QStringLiteral("Start Simulation"));
-        c.get<QTimer>(QStringLiteral("Timer4"))->stop();
-        c.button(QStringLiteral("bSimQue"))->setText(QStringLiteral("Start queing"));
-        if (auto* grid = qobject_cast<QTableWidget*>(ui::optional(sh, QStringLiteral("sgSimAuto")))) {
-            grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                  QAbstractItemView::AnyKeyPressed);
-            grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+        // The relay's simulation has ended: so has any sequence playing on it.
+        if (simulationEnded) {
+            simulationEnded();
+        } else {
+            c.get<QTimer>(QStringLiteral("Timer4"))->stop();
+            c.button(QStringLiteral("bSimQue"))->setText(QStringLiteral("Start queing"));
         }
     }
 

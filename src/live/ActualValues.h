@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <functional>
 
 struct Shell;
 class QWidget;
@@ -112,6 +113,9 @@ public:
     int voltageSelection = 0;
     double insulationResistance = 0;
     bool simulationActive = false;
+    // Run by every status record without the simulation flag (the Test page
+    // stops its sequence).
+    std::function<void()> simulationEnded;
     int starterLocation = 0;
     std::array<quint8, kStatusBytes> statusBytes{};
     // Interposing CT ratio (primary / secondary): the one the settings block

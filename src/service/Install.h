@@ -1,0 +1,14 @@
+// The service pages' part of the main window.
+#pragma once
+
+struct Shell;
+
+namespace service {
+// The Test page: simulated injection by hand or from a sequence table, the
+// simulation frame, the test indications and the alarm-to-trip stopwatch.
+// Installed before the external-modules page, which otherwise makes the
+// simulate-enable boxes itself.
+void installSimulation(Shell& sh);
+// The Spectrum Analyser page, the H decoder and the spectrum tick.
+void installSpectrum(Shell& sh);
+} // namespace service
