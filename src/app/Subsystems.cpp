@@ -4,6 +4,7 @@
 #include "config/Install.h"
 #include "live/Install.h"
 #include "records/Install.h"
+#include "service/Install.h"
 
 void installSubsystems(Shell& sh) {
     // Passwords first: other subsystems guard their commands with them.
@@ -12,6 +13,9 @@ void installSubsystems(Shell& sh) {
     live::installClockStatistics(sh);
     config::installSettings(sh);
     config::installLogicStarter(sh);
+    // Before the modules page: its sensor-type handler shows the calibration
+    // offsets of the chosen kind.
+    service::installCalibration(sh);
     config::installModules(sh);
     config::installComms(sh);
     config::installCalculators(sh);
