@@ -86,6 +86,14 @@ void StepSpinEdit::stepBy(int steps) {
     emit stepped();
 }
 
+void StepSpinEdit::setTypingAllowed(bool on) {
+    lineEdit()->setReadOnly(!on);
+}
+
+void StepSpinEdit::setMaxLength(int chars) {
+    lineEdit()->setMaxLength(chars);
+}
+
 void buildCalibrationPage(QWidget* page, ctl::Controls& c) {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("gbCalibrationContent"));
@@ -97,10 +105,9 @@ void buildCalibrationPage(QWidget* page, ctl::Controls& c) {
         se->setObjectName(QString::fromLatin1(d.name));
         se->setRange(d.min, d.max);
         se->setValue(d.initial);
-        if (!d.typing)
-            se->lineEdit()->setReadOnly(true); // the arrows still step it
+        se->setTypingAllowed(d.typing);
         if (d.maxLength > 0)
-            se->lineEdit()->setMaxLength(d.maxLength);
+            se->setMaxLength(d.maxLength);
         c.add(se);
         return se;
     };

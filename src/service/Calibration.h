@@ -29,6 +29,9 @@ class StepSpinEdit : public ctl::SpinEdit {
 public:
     using ctl::SpinEdit::SpinEdit;
     void stepBy(int steps) override;
+    // Arrows only: typing is refused, the arrows, keys and wheel still step.
+    void setTypingAllowed(bool on);
+    void setMaxLength(int chars);
 signals:
     void stepped();
 };

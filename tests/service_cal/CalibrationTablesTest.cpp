@@ -20,8 +20,9 @@ namespace {
 using namespace service;
 
 class CalibrationTablesTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
+        c = ctl::Controls();
         page = std::make_unique<QWidget>();
         new QVBoxLayout(page.get());
         buildCalibrationPage(page.get(), c);
