@@ -357,3 +357,26 @@ TEST_F(CalibrationPageTest, TrimAndReadBackOnTheSimulatedRelay) {
     EXPECT_EQ(spin("seOut2")->rawText(), QStringLiteral("140"));
     EXPECT_EQ(edit("ed4to20Rev")->text(), QStringLiteral("3b"));
 }
+
+TEST_F(CalibrationPageTest, RefusedTransmitPutsTheFocusOnTheField) {
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    connectIdle();
+    showCalibrationPage();
+    unlock();
+    auto focusAfter = [&](const char* name) {
+        button("bTxCalibration")->setFocus();
+        button("bTxCalibration")->click();
+        QWidget* w = controls().widget(QString::fromLatin1(name));
+        return QApplication::focusWidget() == w || w->isAncestorOf(QApplication::focusWidget());
+    };
+    EXPECT_TRUE(focusAfter("cbFreqSelector"));
+    controls().combo(QStringLiteral("cbFreqSelector"))->setCurrentIndex(1);
+    edit("ebSerialNumber")->setText(QStringLiteral("x"));
+    EXPECT_TRUE(focusAfter("ebSerialNumber"));
+    edit("ebSerialNumber")->setText(QStringLiteral("7"));
+    spin("seLowFreqLimit")->setRawText(QStringLiteral("60"));
+    spin("seHighFreqLimit")->setRawText(QStringLiteral("55"));
+    EXPECT_TRUE(focusAfter("seHighFreqLimit"));
+    form->hide();
+}
