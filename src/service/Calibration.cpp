@@ -3,7 +3,7 @@
 #include "controls/Controls.h"
 #include "controls/Widgets.h"
 #include "link/Protocol.h"
-#include "app/Shell.h"
+#include "link/Shell.h"
 #include "service/CalibrationTables.h"
 
 #include <QDir>
@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace service {

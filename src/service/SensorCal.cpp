@@ -1,6 +1,6 @@
 #include "service/SensorCal.h"
 
-#include "app/Shell.h"
+#include "link/Shell.h"
 #include "controls/Controls.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"

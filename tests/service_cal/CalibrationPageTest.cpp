@@ -171,6 +171,36 @@ TEST_F(CalibrationPageTest, TheLockReturnsOnLeavingThePageAndOnTheButton) {
     button("bCalbLock")->click();
     EXPECT_TRUE(access().calibrationLocked());
     EXPECT_EQ(transmit(), QStringList{"Access denied !"});
+
+    // Closing the port, or losing it, locks it too.
+    unlock();
+    form->Connect1Click(); // disconnects
+    ASSERT_FALSE(form->ComPort1().connected());
+    EXPECT_TRUE(access().calibrationLocked());
+    EXPECT_EQ(button("bCalbLock")->text(), QStringLiteral("Unlock calibration facility"));
+    connectIdle();
+    unlock();
+    capture->pull(QStringLiteral("Device removed"));
+    EXPECT_TRUE(access().calibrationLocked());
+    connectIdle();
+    EXPECT_EQ(transmit(), QStringList{"Access denied !"});
+}
+
+TEST_F(CalibrationPageTest, WholeConfigurationWriteRunsTheButtonAsItIs) {
+    Shell& sh = form->shell();
+    ASSERT_TRUE(sh.writeCalibration);
+    connectIdle();
+    controls().combo(QStringLiteral("cbFreqSelector"))->setCurrentIndex(1);
+    // Locked: refused like a click, nothing unlocks it on the way.
+    sh.writeCalibration();
+    EXPECT_EQ(dialogs.texts(), QStringList{"Access denied !"});
+    EXPECT_FALSE(st().txCalibrationJob);
+    EXPECT_TRUE(access().calibrationLocked());
+    showCalibrationPage();
+    unlock();
+    sh.writeCalibration();
+    EXPECT_EQ(dialogs.texts(), QStringList{});
+    EXPECT_EQ(tick().mid(0, 2), (QList<QByteArray>{"*C100100100100100100100060040""00000000""001#", "*?C#"}));
 }
 
 TEST_F(CalibrationPageTest, LimitWarningsOnlyOnAnArrowStepOrOnLeavingTheField) {
