@@ -410,3 +410,34 @@ TEST_F(CalibrationPageTest, RefusedTransmitPutsTheFocusOnTheField) {
     EXPECT_TRUE(focusAfter("seHighFreqLimit"));
     form->hide();
 }
+
+TEST_F(CalibrationPageTest, FactorsChangeWithTheArrowsOnly) {
+    ctl::SpinEdit* factor = spin("seVredCorrectFact");
+    QTest::keyClicks(factor, QStringLiteral("5"));
+    EXPECT_EQ(factor->rawText(), QStringLiteral("100"));
+    QTest::keyClick(factor, Qt::Key_Up);
+    EXPECT_EQ(factor->rawText(), QStringLiteral("101"));
+    // The limits take typing, and their arrow keys warn as the arrow buttons do.
+    ctl::SpinEdit* low = spin("seLowFreqLimit");
+    low->setRawText(QStringLiteral("60"));
+    QTest::keyClick(low, Qt::Key_Up);
+    EXPECT_EQ(low->rawText(), QStringLiteral("60")); // clamped at the top of its range
+    EXPECT_EQ(dialogs.texts(), QStringList{});
+    spin("seHighFreqLimit")->setRawText(QStringLiteral("58"));
+    QTest::keyClick(low, Qt::Key_Down);
+    EXPECT_EQ(dialogs.texts(), QStringList{"Low limit is above high limit !"});
+}
+
+TEST_F(CalibrationPageTest, SensorKindOfEachChannelShowsOnlyItsOffsetRow) {
+    // The modules page hides the offsets of the kinds a channel is not set to;
+    // the caption, unit and reading of a hidden row go with it.
+    controls().combo(QStringLiteral("cbRTD1_type"))->setCurrentIndex(2);
+    EXPECT_TRUE(spin("seCal_PT100_1")->isHidden());
+    EXPECT_TRUE(edit("ebPT100_1")->isHidden());
+    EXPECT_FALSE(spin("seCal_PTC_1")->isHidden());
+    EXPECT_FALSE(edit("ebPTC_1")->isHidden());
+    EXPECT_FALSE(edit("ebPT100_2")->isHidden());
+    controls().combo(QStringLiteral("cbRTD1_type"))->setCurrentIndex(0);
+    EXPECT_FALSE(edit("ebPT100_1")->isHidden());
+    EXPECT_TRUE(edit("ebPTC_1")->isHidden());
+}
