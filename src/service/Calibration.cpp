@@ -91,8 +91,10 @@ void StepSpinEdit::setTypingAllowed(bool on) {
     lineEdit()->setReadOnly(!on);
 }
 
-void StepSpinEdit::setMaxLength(int chars) {
-    lineEdit()->setMaxLength(chars);
+QValidator::State StepSpinEdit::validate(QString& input, int& pos) const {
+    if (m_maxLength > 0 && input.size() > m_maxLength)
+        return QValidator::Invalid;
+    return ctl::SpinEdit::validate(input, pos);
 }
 
 void buildCalibrationPage(QWidget* page, ctl::Controls& c) {

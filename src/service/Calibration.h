@@ -31,9 +31,15 @@ public:
     void stepBy(int steps) override;
     // Arrows only: typing is refused, the arrows, keys and wheel still step.
     void setTypingAllowed(bool on);
-    void setMaxLength(int chars);
+    // Longest text that can be typed. A value set by a record or a file is
+    // shown whole, however long, so that it is never cut to another value.
+    void setMaxLength(int chars) { m_maxLength = chars; }
+    QValidator::State validate(QString& input, int& pos) const override;
 signals:
     void stepped();
+
+private:
+    int m_maxLength = 0;
 };
 
 // Creates the page's controls in `page` (and mbFreqSelector beside the

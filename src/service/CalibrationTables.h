@@ -69,7 +69,7 @@ std::optional<QByteArray> calibrationFrame(const ctl::Controls& c, QString* badC
 // Writes a C record's fields into the controls in table order, as received
 // (values outside a control's range are shown, not clamped). Throws
 // rlink::FieldError at the first field that does not convert; the fields
-// before it keep their new values. Returns the item index received.
+// before it keep their new values.
 void decodeCalibration(const ctl::Controls& c, const rlink::RecordReader& r);
 
 // What a value must be to go out: "a whole number from 90 to 110", "one to

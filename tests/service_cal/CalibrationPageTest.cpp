@@ -191,14 +191,18 @@ TEST_F(CalibrationPageTest, WholeConfigurationWriteRunsTheButtonAsItIs) {
     ASSERT_TRUE(sh.writeCalibration);
     connectIdle();
     controls().combo(QStringLiteral("cbFreqSelector"))->setCurrentIndex(1);
-    // Locked: refused like a click, nothing unlocks it on the way.
+    // Locked: refused like a click, nothing unlocks it on the way. The click
+    // runs from the event loop, not inside the caller's timer tick.
     sh.writeCalibration();
+    EXPECT_EQ(dialogs.texts(), QStringList{});
+    QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.texts(), QStringList{"Access denied !"});
     EXPECT_FALSE(st().txCalibrationJob);
     EXPECT_TRUE(access().calibrationLocked());
     showCalibrationPage();
     unlock();
     sh.writeCalibration();
+    QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.texts(), QStringList{});
     EXPECT_EQ(tick().mid(0, 2), (QList<QByteArray>{"*C100100100100100100100060040""00000000""001#", "*?C#"}));
 }
@@ -417,8 +421,12 @@ TEST_F(CalibrationPageTest, FactorsChangeWithTheArrowsOnly) {
     EXPECT_EQ(factor->rawText(), QStringLiteral("100"));
     QTest::keyClick(factor, Qt::Key_Up);
     EXPECT_EQ(factor->rawText(), QStringLiteral("101"));
-    // The limits take typing, and their arrow keys warn as the arrow buttons do.
+    // The limits take typing of two characters, and their arrow keys warn as
+    // the arrow buttons do.
     ctl::SpinEdit* low = spin("seLowFreqLimit");
+    low->setRawText(QString());
+    QTest::keyClicks(low, QStringLiteral("455"));
+    EXPECT_EQ(low->rawText(), QStringLiteral("45"));
     low->setRawText(QStringLiteral("60"));
     QTest::keyClick(low, Qt::Key_Up);
     EXPECT_EQ(low->rawText(), QStringLiteral("60")); // clamped at the top of its range

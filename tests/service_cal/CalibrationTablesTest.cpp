@@ -133,10 +133,12 @@ TEST_F(CalibrationTablesTest, CalibrationRecordFillsThePageAndTheSupplyCopies) {
 }
 
 TEST_F(CalibrationTablesTest, OddCalibrationRecordIsShownAsReceivedAndRefusedOnTransmit) {
-    // A factor of 50 and an index of 7 are outside what the page can hold.
-    decodeCalibration(c, rlink::RecordReader("C050100100100100100200060040""00000001""007"));
+    // A factor of 50, a high limit of 550 and an index of 7 are outside what
+    // the page can hold: shown whole, never cut or clamped.
+    decodeCalibration(c, rlink::RecordReader("C050100100100100100200550040""00000001""007"));
     EXPECT_EQ(raw("seVredCorrectFact"), QStringLiteral("50"));
     EXPECT_EQ(raw("seEarthLeakCorrectFact"), QStringLiteral("200"));
+    EXPECT_EQ(raw("seHighFreqLimit"), QStringLiteral("550"));
     EXPECT_EQ(c.combo("cbFreqSelector")->itemIndex(), -1);
     EXPECT_EQ(c.memo("mbFreqSelector")->text(), QString());
     QString bad;
