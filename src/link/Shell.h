@@ -57,8 +57,7 @@ struct Shell {
     std::vector<std::function<void()>> systemTimerSteps;   // steps 5, 6
     std::vector<std::function<void()>> portClosedHooks;    // after the port closed (by the user or lost)
     // The calibration write exactly as its button does it (checks, lock and
-    // messages included), queued to run from the event loop just after the
-    // caller returns; the whole-configuration write's calibration step.
+    // messages included); the whole-configuration write's calibration step.
     std::function<void()> writeCalibration;
 
     // The content widget of a page ("tsActual"...), inside its scroll area.

@@ -206,14 +206,6 @@ void buildCalibrationPage(QWidget* page, ctl::Controls& c) {
     row->addStretch();
     v->addLayout(row);
 
-    // The event-record erase of the records page sits here.
-    auto* erase = new QWidget;
-    erase->setObjectName(QStringLiteral("pnlCalEventErase"));
-    auto* eh = new QHBoxLayout(erase);
-    eh->setContentsMargins(0, 0, 0, 0);
-    c.add(erase);
-    v->addWidget(erase);
-
     page->layout()->addWidget(content);
     addActualFrequencySelector(c);
 }

@@ -25,12 +25,8 @@ void installCalibration(Shell& sh) {
     if (access)
         sh.portClosedHooks.push_back([access] { access->lockCalibration(); });
     // The whole-configuration write runs the button as it is: locked, it is
-    // refused like a click would be (only the factory password unlocks). It
-    // is called from the system timer, so the click runs from the event loop
-    // just after, where its messages may open.
-    sh.writeCalibration = [calibration] {
-        QMetaObject::invokeMethod(calibration, &Calibration::bTxCalibrationClick, Qt::QueuedConnection);
-    };
+    // refused like a click would be (only the factory password unlocks).
+    sh.writeCalibration = [calibration] { calibration->bTxCalibrationClick(); };
 }
 
 } // namespace service

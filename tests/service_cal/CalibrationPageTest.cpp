@@ -191,18 +191,14 @@ TEST_F(CalibrationPageTest, WholeConfigurationWriteRunsTheButtonAsItIs) {
     ASSERT_TRUE(sh.writeCalibration);
     connectIdle();
     controls().combo(QStringLiteral("cbFreqSelector"))->setCurrentIndex(1);
-    // Locked: refused like a click, nothing unlocks it on the way. The click
-    // runs from the event loop, not inside the caller's timer tick.
+    // Locked: refused like a click, nothing unlocks it on the way.
     sh.writeCalibration();
-    EXPECT_EQ(dialogs.texts(), QStringList{});
-    QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.texts(), QStringList{"Access denied !"});
     EXPECT_FALSE(st().txCalibrationJob);
     EXPECT_TRUE(access().calibrationLocked());
     showCalibrationPage();
     unlock();
     sh.writeCalibration();
-    QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.texts(), QStringList{});
     EXPECT_EQ(tick().mid(0, 2), (QList<QByteArray>{"*C100100100100100100100060040""00000000""001#", "*?C#"}));
 }
