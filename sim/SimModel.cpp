@@ -114,7 +114,42 @@ double MotorModel::noise(double span) {
 std::array<double, 3> MotorModel::currents() {
     if (m_simulation) return {double(number("Z.ir")), double(number("Z.iw")), double(number("Z.ib"))};
     if (!m_running) return {0, 0, 0};
-    return {m_load + noise(1.5), m_load - 0.8 + noise(1.5), m_load + 0.6 + noise(1.5)};
+    return calibrated({m_load + noise(1.5), m_load - 0.8 + noise(1.5), m_load + 0.6 + noise(1.5)},
+                      {"C.ir", "C.iw", "C.ib"});
+}
+
+// ---- calibration ------------------------------------------------------------------
+// What the relay measures passes through the correction factors written with
+// "*C"; simulated values are taken as they are.
+
+double MotorModel::correction(const QByteArray& factor) const {
+    const int percent = number(factor);
+    return percent > 0 ? percent / 100.0 : 1.0;
+}
+
+std::array<double, 3> MotorModel::calibrated(std::array<double, 3> values,
+                                             const std::array<const char*, 3>& factors) const {
+    for (size_t k = 0; k < 3; ++k)
+        values[k] *= correction(factors[k]);
+    return values;
+}
+
+// The sensor offsets written with "*c001" shift the temperatures reported:
+// each channel by the offset of the sensor kind it is set to (degrees for the
+// platinum sensors, ohms, reported in tens, for the thermistors). Fault codes
+// (above 250) stay.
+void MotorModel::applySensorOffsets() {
+    static const char* const kinds[4] = {"pt100", "pt1000", "ptc", "ntc"};
+    const int types = number("D.rtdTypes");
+    for (int n = 1; n <= 4; ++n) {
+        const QByteArray field = "A.rtd" + QByteArray::number(n);
+        const int raw = number(field);
+        if (raw > 250) continue;
+        const int kind = (types >> (2 * (n - 1))) & 3;
+        const int offset = number(QByteArray("c1.") + kinds[kind] + '_' + QByteArray::number(n)) - 100;
+        const int shift = kind < 2 ? offset : int(std::lround(offset / 10.0));
+        setNumber(field, std::clamp(raw + shift, 0, 250), 3);
+    }
 }
 
 void MotorModel::advance(int ms) {
@@ -239,7 +274,8 @@ void MotorModel::publish(const QByteArray& key) {
             v = {double(number("Z.vr")), double(number("Z.vw")), double(number("Z.vb"))};
         } else {
             const double ref = referenceVolts(number("S.vsel"));
-            v = {ref * (1 + noise(0.006)), ref * (0.995 + noise(0.006)), ref * (1.003 + noise(0.006))};
+            v = calibrated({ref * (1 + noise(0.006)), ref * (0.995 + noise(0.006)), ref * (1.003 + noise(0.006))},
+                           {"C.vr", "C.vw", "C.vb"});
         }
         const double vmax = std::max({v[0], v[1], v[2]});
         const double vmin = std::min({v[0], v[1], v[2]});
@@ -259,7 +295,7 @@ void MotorModel::publish(const QByteArray& key) {
         } else {
             setNumber("A.pf", m_running ? std::lround(86 + noise(1)) : 0, 3);
             setNumber("A.freq", sixty ? 60 : 50, 3);
-            setNumber("A.el", m_running ? std::lround(12 + noise(2)) : 0, 5);
+            setNumber("A.el", m_running ? std::lround((12 + noise(2)) * correction("C.el")) : 0, 5);
             // RTD 1 and 2 on the windings (degrees C + 30), 3 and 4 not wired.
             setNumber("A.rtd1", std::lround(30 + 25 + m_thermal * 0.4 + noise(0.5)), 3);
             setNumber("A.rtd2", std::lround(30 + 22 + m_thermal * 0.35 + noise(0.5)), 3);
@@ -270,6 +306,7 @@ void MotorModel::publish(const QByteArray& key) {
             setNumber("A.ain2", 40, 3);
             setNumber("A.aout1", std::lround(4 * 10 + imax * 16 * 10 / 255), 3);
             setNumber("A.aout2", 40, 3);
+            applySensorOffsets();
         }
         // The insulation is measured while the motor stands; raw 0 reads infinite.
         setNumber("A.insul", 0, 5);

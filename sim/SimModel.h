@@ -81,6 +81,10 @@ class MotorModel {
     double noise(double span);
     // Phase currents in % of full load now (simulated or measured).
     std::array<double, 3> currents();
+    // Calibration written to the relay, applied to what it measures.
+    double correction(const QByteArray& factor) const;
+    std::array<double, 3> calibrated(std::array<double, 3> values, const std::array<const char*, 3>& factors) const;
+    void applySensorOffsets();
     void logEvent(int status, std::array<int, 5> alarms = {}, std::array<int, 5> trips = {});
     void trip(int tripByte1);
     QList<int> statusBytes(int protocol, const QByteArray& module);

@@ -39,8 +39,9 @@ class AccessControl : public QObject {
 
     // Calibration writes are refused while set; set at start-up.
     bool calibrationLocked() const { return m_calibrationLocked; }
-    // The whole-configuration download clears it for its calibration step.
-    void setCalibrationLocked(bool locked) { m_calibrationLocked = locked; }
+    // Sets the lock (leaving the page, closing or losing the port). Only the
+    // factory password, through bCalbLockClick, clears it.
+    void lockCalibration();
 
     TfUserPassword* fUserPassword = nullptr;
     TfPassword* fPassword = nullptr;
@@ -50,7 +51,6 @@ class AccessControl : public QObject {
 
   private:
     void buildCalibrationLock();
-    void lockCalibration();
     void showCalibrationPage();
     QString storePassword(const QString& password);
     // Tells which password file cannot be read and why; true when it cannot.

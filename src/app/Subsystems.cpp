@@ -17,6 +17,9 @@ void installSubsystems(Shell& sh) {
     // Before the modules page: the Test page makes the simulate-enable boxes.
     service::installSimulation(sh);
     service::installSpectrum(sh);
+    // Before the modules page: its sensor-type handler shows the calibration
+    // offsets of the chosen kind.
+    service::installCalibration(sh);
     config::installModules(sh);
     config::installComms(sh);
     config::installCalculators(sh);

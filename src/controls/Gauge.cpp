@@ -1,6 +1,7 @@
 #include "controls/Gauge.h"
 
 #include <QPainter>
+#include <QEvent>
 #include <QPainterPath>
 #include <QtMath>
 

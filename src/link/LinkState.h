@@ -67,6 +67,10 @@ struct LinkState {
     QByteArray frameExtMod1;
     QByteArray frameExtMod2;
     QByteArray txFrame; // the request under construction / one-shot frames
+    // The calibration writes keep their own frames, so that two writes queued
+    // in one tick cannot replace each other through txFrame.
+    QByteArray frameCalibration; // "*C"
+    QByteArray frameRaw;         // "*c" frames, sent as they were queued
 
     // Write verification.
     quint16 ExpectedEcho = 0;

@@ -59,8 +59,8 @@ const SequentialStage kSequentialStages[] = {
 // Transmit jobs in the order they are tested each tick.
 enum class TxKind {
     Verified, // send the stored frame and the read-back, patience step, marks served
-    OneShot,  // clear, send txFrame and the read-back; not served
-    Raw,      // clear, send txFrame only; not served
+    OneShot,  // clear, send the frame and the read-back; not served
+    Raw,      // clear, send the frame only; not served
 };
 struct TransmitJob {
     JobFlag job;
@@ -89,11 +89,11 @@ const TransmitJob kTransmitJobs[] = {
      TxKind::Verified},
     {&LinkState::txUserJob, &LinkState::frameUser, "*?U#", 200, "Transmitting user detail failed", TxKind::Verified},
     {&LinkState::txStatisticsJob, nullptr, "*?T#", 0, nullptr, TxKind::OneShot},
-    {&LinkState::txCalibrationJob, nullptr, "*?C#", 0, nullptr, TxKind::OneShot},
+    {&LinkState::txCalibrationJob, &LinkState::frameCalibration, "*?C#", 0, nullptr, TxKind::OneShot},
     {&LinkState::txExtMod1Job, &LinkState::frameExtMod1, "*?D#", 200, nullptr, TxKind::Verified},
     {&LinkState::txExtMod2Job, &LinkState::frameExtMod2, "*?G#", 200, "Transmitting external modules 02 failed",
      TxKind::Verified},
-    {&LinkState::txRawJob, nullptr, nullptr, 0, nullptr, TxKind::Raw},
+    {&LinkState::txRawJob, &LinkState::frameRaw, nullptr, 0, nullptr, TxKind::Raw},
 };
 
 // A failed write of one of these drops the relay write queued behind it.

@@ -56,6 +56,9 @@ struct Shell {
     std::vector<std::function<void()>> revisionAdjusters;  // system timer, step 4
     std::vector<std::function<void()>> systemTimerSteps;   // steps 5, 6
     std::vector<std::function<void()>> portClosedHooks;    // after the port closed (by the user or lost)
+    // The calibration write exactly as its button does it (checks, lock and
+    // messages included); the whole-configuration write's calibration step.
+    std::function<void()> writeCalibration;
 
     // The content widget of a page ("tsActual"...), inside its scroll area.
     QWidget* page(const QString& name) const;

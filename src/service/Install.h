@@ -11,4 +11,8 @@ namespace service {
 void installSimulation(Shell& sh);
 // The Spectrum Analyser page, the H decoder and the spectrum tick.
 void installSpectrum(Shell& sh);
+// The Calibration page with its sensor and current-loop calibration, the C
+// and c decoders, the calibration lock on closing the port and the
+// calibration write of the whole-configuration transfer.
+void installCalibration(Shell& sh);
 } // namespace service

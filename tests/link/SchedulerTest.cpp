@@ -117,7 +117,7 @@ TEST_F(SchedulerTest, OneShotJobsDoNotHoldBackIdlePolling) {
     EXPECT_EQ(sent.mid(0, 2), (QList<QByteArray>{"*T00001#", "*?T#"}));
     EXPECT_EQ(count(sent, "*?A#"), 1);
     EXPECT_FALSE(st().txStatisticsJob);
-    st().txFrame = "*c001#";
+    st().frameRaw = "*c001#";
     st().txRawJob = true;
     EXPECT_EQ(tick().first(), QByteArray("*c001#"));
     EXPECT_FALSE(st().txRawJob);

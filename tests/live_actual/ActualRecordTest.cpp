@@ -55,11 +55,10 @@ TEST_F(ActualRecordTest, PlainFieldsAndTheirCopies) {
     EXPECT_EQ(actual().thermalCapacity, 42);
     EXPECT_EQ(get<ctl::AngularGauge>("iagThermalCap")->position(), 42);
     EXPECT_EQ(get<ctl::AngularGauge>("iAgPhaseVolt")->position(), 233);
-    // The calibration page's live copies, when that page has them.
-    for (const auto& [copy, value] : {std::pair{"ebIR_Level", "91"}, {"ebActVb", "230"}, {"ebActEL", "12"}})
-        if (controls().has(QString::fromLatin1(copy))) {
-            EXPECT_EQ(live::ui::textOf(controls().object(QString::fromLatin1(copy))), QString::fromLatin1(value));
-        }
+    // The calibration page's live copies.
+    for (const auto& [copy, value] : {std::pair{"ebIR_Level", "91"}, {"ebIW_Level", "93"}, {"ebIB_Level", "95"},
+                                      {"ebActVr", "231"}, {"ebActVw", "233"}, {"ebActVb", "230"}, {"ebActEL", "12"}})
+        EXPECT_EQ(live::ui::textOf(controls().object(QString::fromLatin1(copy))), QString::fromLatin1(value)) << copy;
     // One sample of the three phase currents.
     auto* plot = get<ctl::LivePlot>("iPlot2");
     ASSERT_EQ(plot->sampleCount(), 1);
@@ -274,9 +273,7 @@ TEST_F(ActualRecordTest, CurrentLoopsFollowTheirSelectBoxes) {
     EXPECT_EQ(text("mbAnaIn2_Lev"), QStringLiteral("130"));
     EXPECT_EQ(text("mbAnaOut1_Lev"), QStringLiteral("140"));
     EXPECT_TRUE(memo("mmCh1Out")->isEnabled());
-    if (controls().has(QStringLiteral("edCalValOut1"))) {
-        EXPECT_EQ(live::ui::textOf(controls().object(QStringLiteral("edCalValOut1"))), QStringLiteral("140"));
-    }
+    EXPECT_EQ(live::ui::textOf(controls().object(QStringLiteral("edCalValOut1"))), QStringLiteral("140"));
 }
 
 TEST_F(ActualRecordTest, ModelTrueCurrentTimeToTripAndPowers) {
