@@ -161,9 +161,11 @@ QString valueText(const Editors& e, const Field& f, Variant variant) {
     case Form::ItemRaw:
         return itemText(c, name);
     case Form::Check:
-        return words.section(QLatin1Char('|'), c.check(name)->isTicked() ? 0 : 1, 0);
-    case Form::Radio:
-        return words.section(QLatin1Char('|'), itemIndexOf(c, name) != 0 ? 0 : 1, 0);
+        return words.section(QLatin1Char('|'), c.check(name)->isTicked() ? 0 : 1, c.check(name)->isTicked() ? 0 : 1);
+    case Form::Radio: {
+        const int word = itemIndexOf(c, name) != 0 ? 0 : 1;
+        return words.section(QLatin1Char('|'), word, word);
+    }
     case Form::CtRatio:
         return textOf(c, name) + QStringLiteral(":") + textOf(c, words);
     case Form::Voltage: {

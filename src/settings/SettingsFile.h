@@ -42,6 +42,10 @@ struct Editors {
     static QChar systemDateSeparator();
 };
 
+// Editors of a main window: its controls, its link state and the handlers of
+// its pages (found among the window's children).
+Editors editorsOf(QObject* window, const ctl::Controls& controls, rlink::LinkState& st);
+
 enum class Variant {
     File,  // the settings file (revision 03A)
     Report // the printed report (revision 02A, with its differences)
