@@ -154,6 +154,10 @@ TEST_F(SettingsFileTest, EveryListItemReadsBack) {
             auto* list = c.combo(QString::fromLatin1(f->control));
             sftest::selectWithHandler(e, list->objectName(), round % list->count());
         }
+        // A sensor type leaves some levels outside their new range until set.
+        for (const Field& f : fields())
+            if (f.form == Form::RtdLevel)
+                c.spin(QString::fromLatin1(f.control))->setValue(c.spin(QString::fromLatin1(f.control))->value());
         const ReadResult r = load(*b, render(*form));
         ASSERT_EQ(r.messages, QStringList()) << "round " << round;
         for (const Field* f : itemFields) {
