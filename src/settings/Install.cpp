@@ -31,6 +31,10 @@ void install(Shell& s, std::function<bool(const ctl::Controls&)> downloadedCapti
                      [commands] { commands->ImportMMIFile1Click(); });
     QObject::connect(s.controls.action(QStringLiteral("ExportVQSettings1")), &QAction::triggered, commands,
                      [commands] { commands->ExportVQSettings1Click(); });
+    QObject::connect(s.controls.action(QStringLiteral("miPrintCalSet")), &QAction::triggered, commands,
+                     [commands] { commands->miPrintCalSetClick(); });
+    QObject::connect(s.controls.action(QStringLiteral("miPrinterSetup")), &QAction::triggered, commands,
+                     [commands] { commands->miPrintSetUpClick(); });
     s.saveSettings = [commands] { return commands->ExportVQSettings1Click(); };
 }
 

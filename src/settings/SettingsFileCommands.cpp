@@ -5,9 +5,13 @@
 #include "controls/Widgets.h"
 #include "link/LinkState.h"
 #include "settings/FileError.h"
+#include "settings/SettingsPrint.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QPrinter>
+#include <QStandardPaths>
 
 namespace settingsfile {
 
@@ -36,6 +40,8 @@ const char* const SettingsFileCommands::kFileCaptions[10][2] = {
 SettingsFileCommands::SettingsFileCommands(Deps deps) : QObject(deps.window), d(std::move(deps)) {
     setObjectName(QStringLiteral("settingsFileCommands"));
 }
+
+SettingsFileCommands::~SettingsFileCommands() = default;
 
 Editors SettingsFileCommands::editors() const {
     Editors e = editorsOf(d.window, *d.controls, *d.st);
@@ -117,5 +123,30 @@ void SettingsFileCommands::ImportMMIFile1Click() {
         for (const auto& g : kFileCaptions)
             d.controls->group(QString::fromLatin1(g[0]))->setCaption(QString::fromLatin1(g[1]));
 }
+
+QPrinter& SettingsFileCommands::printer() {
+    if (!m_printer) {
+        // Printing to a PDF file is what is offered first.
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+        m_printer->setPageSize(QPageSize(QPageSize::A4));
+        m_printer->setOutputFileName(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                         .filePath(QStringLiteral("Settings report.pdf")));
+    }
+    return *m_printer;
+}
+
+void SettingsFileCommands::miPrintCalSetClick() {
+    const QStringList lines = buildLines(editors(), Variant::Report);
+    setLineBuffer(*d.controls, lines);
+    // The page range offered is not used: the whole report always prints.
+    if (d.dialogs->printDialog(&printer(), 1, 4) != QDialog::Accepted)
+        return;
+    const QString error = printReport(printer(), lines);
+    if (!error.isEmpty())
+        d.dialogs->error(error);
+}
+
+void SettingsFileCommands::miPrintSetUpClick() { d.dialogs->pageSetupDialog(&printer()); }
 
 } // namespace settingsfile

@@ -6,7 +6,9 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
 
+class QPrinter;
 class QWidget;
 namespace ctl {
 class Dialogs;
@@ -27,10 +29,16 @@ public:
         std::function<bool()> captionsMatch;  // the screen shows what the relay holds
     };
     explicit SettingsFileCommands(Deps deps);
+    ~SettingsFileCommands() override;
 
     // Returns whether a file was written.
     bool ExportVQSettings1Click();
     void ImportMMIFile1Click();
+    // The report to the printer chosen in the print dialog (a PDF file at
+    // first); the printer setup dialog works on the same printer.
+    void miPrintCalSetClick();
+    void miPrintSetUpClick();
+    QPrinter& printer();
 
     Editors editors() const;
     // The ten group captions that end " - From File" once a file is applied.
@@ -40,6 +48,7 @@ public:
 
 private:
     Deps d;
+    std::unique_ptr<QPrinter> m_printer;
 };
 
 } // namespace settingsfile
