@@ -2,6 +2,7 @@
 
 #include "app/FrontPage.h"
 #include "app/HeadlessRecords.h"
+#include "app/HeadlessSettingsFile.h"
 #include "app/MainWindow.h"
 #include "access/PasswordStore.h"
 #include "link/CommSetup.h"
@@ -37,6 +38,7 @@ StartOptions parseCommandLine(const QStringList& arguments) {
         QStringLiteral("NAME"));
     parser.addOptions({port, connect, dataDir, noSplash, setAccess});
     parser.addOptions(headlessRecordOptions());
+    parser.addOptions(headlessSettingsFileOptions());
     parser.process(arguments);
     StartOptions o;
     o.port = parser.value(port);
@@ -89,6 +91,8 @@ int run(int argc, char** argv) {
     }
     if (wantsHeadlessRecords(argc, argv))
         return runHeadlessRecords(argc, argv);
+    if (wantsHeadlessSettingsFile(argc, argv))
+        return runHeadlessSettingsFile(argc, argv);
     QApplication a(argc, argv);
     nameApplication();
     const StartOptions options = parseCommandLine(QApplication::arguments());
