@@ -1,9 +1,10 @@
 #!/bin/sh
-# Builds the link fuzz target with clang (ASan, UBSan, libFuzzer) and runs it for
-# a bounded time on a copy of the seed corpus. Exits non-zero when it finds a
+# Builds the fuzz targets with clang (ASan, UBSan, libFuzzer) and runs each for a
+# bounded time on a copy of its seed corpus: fuzz_link (bytes from the line) and
+# fuzz_settings (bytes read as a settings file). Exits non-zero when one finds a
 # crash; the reproducer is left in $FUZZ_BUILD_DIR/fuzz-artifacts.
 #
-#   FUZZ_SECONDS  run time (default 60)
+#   FUZZ_SECONDS  total run time, shared by the targets (default 60)
 #   FUZZ_BUILD_DIR build folder (default build-fuzz)
 #   JOBS          parallel compile jobs (default: all cores)
 set -eu
@@ -31,13 +32,11 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S "$root" -B "$build" -G Ninja $launcher -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVQ_BUILD_FUZZ=ON -DVQ_BUILD_TESTS=OFF -DVQ_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target fuzz_link -j "$jobs"
+cmake --build "$build" --target fuzz_link fuzz_settings -j "$jobs"
 
-# The seed corpus stays as it is in the repository; new inputs go to a copy.
-work="$build/fuzz-corpus"
+# The seed corpora stay as they are in the repository; new inputs go to copies.
 artifacts="$build/fuzz-artifacts"
-mkdir -p "$work" "$artifacts"
-cp "$root"/fuzz/corpus/* "$work"/
+mkdir -p "$artifacts"
 
 # Qt keeps some allocations until exit that LeakSanitizer reports as leaks;
 # memory errors and undefined behaviour still stop the run.
@@ -45,11 +44,22 @@ export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
 
+each=$((seconds / 2))
+[ "$each" -gt 0 ] || each=1
 status=0
-"$build/fuzz/fuzz_link" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=4096 \
-    -artifact_prefix="$artifacts/" -print_final_stats=1 "$work" || status=$?
-if [ "$status" -ne 0 ]; then
-    echo "fuzz.sh: fuzz_link failed (exit $status); reproducers:" >&2
-    ls -l "$artifacts" >&2
-fi
+run() { # target seed-folder
+    work="$build/$1-corpus"
+    mkdir -p "$work"
+    cp "$root/fuzz/$2"/* "$work"/
+    s=0
+    "$build/fuzz/$1" -max_total_time="$each" -timeout=5 -rss_limit_mb=4096 \
+        -artifact_prefix="$artifacts/$1-" -print_final_stats=1 "$work" || s=$?
+    if [ "$s" -ne 0 ]; then
+        echo "fuzz.sh: $1 failed (exit $s); reproducers:" >&2
+        ls -l "$artifacts" >&2
+        status=$s
+    fi
+}
+run fuzz_link corpus
+run fuzz_settings corpus_settings
 exit "$status"
