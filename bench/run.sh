@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds the benchmarks in Release in their own folder and runs them.
+# Builds the benchmarks in Release in their own folder and runs them
+# (vq_bench_settings first, then vq_bench).
 #   bench/run.sh [vq_bench options, e.g. --idle-seconds 10 --runs 5]
 # BUILD_DIR (default build-bench) and JOBS (default 1) can be set.
 set -eu
@@ -11,5 +12,6 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S "$root" -B "$build" -G Ninja $launcher -DCMAKE_BUILD_TYPE=Release \
     -DVQ_BUILD_TESTS=OFF -DVQ_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target vq_bench -j "${JOBS:-1}"
+cmake --build "$build" --target vq_bench vq_bench_settings -j "${JOBS:-1}"
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/bench/vq_bench_settings"
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} exec "$build/bench/vq_bench" "$@"
