@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds the benchmarks in Release in their own folder and runs them.
+# Builds the benchmarks in Release in their own folder and runs them
+# (vq_bench_settings first, then vq_bench).
 #   bench/run.sh [vq_bench options, e.g. --idle-seconds 10 --runs 5]
 # Every benchmark program is built and run, one after another.
 # BUILD_DIR (default build-bench) and JOBS (default 1) can be set.
@@ -12,7 +13,7 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S "$root" -B "$build" -G Ninja $launcher -DCMAKE_BUILD_TYPE=Release \
     -DVQ_BUILD_TESTS=OFF -DVQ_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target vq_bench vq_bench_recorder vq_bench_monitor vq_bench_service -j "${JOBS:-1}"
+cmake --build "$build" --target vq_bench vq_bench_recorder vq_bench_monitor vq_bench_service vq_bench_settings -j "${JOBS:-1}"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 # Link, idle CPU, connect upload and event downloads.
 "$build/bench/vq_bench" "$@"
@@ -22,3 +23,5 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 "$build/bench/vq_bench_monitor"
 # The service pages: spectrum transform and tick, sequence timing.
 "$build/bench/vq_bench_service"
+# Settings files: open, validate and apply; build and save.
+"$build/bench/vq_bench_settings"

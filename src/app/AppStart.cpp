@@ -3,6 +3,7 @@
 #include "app/FirstStart.h"
 #include "app/FrontPage.h"
 #include "app/HeadlessRecords.h"
+#include "app/HeadlessSettingsFile.h"
 #include "app/MainWindow.h"
 #include "access/ConsoleEcho.h"
 #include "access/PasswordStore.h"
@@ -49,6 +50,7 @@ StartOptions parseCommandLine(const QStringList& arguments) {
         QStringLiteral("FILE"));
     parser.addOptions({port, connect, dataDir, noSplash, setAccess, trace});
     parser.addOptions(headlessRecordOptions());
+    parser.addOptions(headlessSettingsFileOptions());
     parser.process(arguments);
     StartOptions o;
     o.port = parser.value(port);
@@ -122,6 +124,8 @@ int run(int argc, char** argv) {
     }
     if (wantsHeadlessRecords(argc, argv))
         return runHeadlessRecords(argc, argv);
+    if (wantsHeadlessSettingsFile(argc, argv))
+        return runHeadlessSettingsFile(argc, argv);
     QApplication a(argc, argv);
     nameApplication();
     const StartOptions options = parseCommandLine(QApplication::arguments());

@@ -5,7 +5,9 @@
 #include "config/Install.h"
 #include "live/Install.h"
 #include "records/Install.h"
+#include "app/MainWindow.h"
 #include "service/Install.h"
+#include "settings/Install.h"
 
 void installSubsystems(Shell& sh) {
     // Passwords first: other subsystems guard their commands with them.
@@ -25,6 +27,7 @@ void installSubsystems(Shell& sh) {
     config::installCalculators(sh);
     config::installEditorRules(sh);
     records::install(sh);
+    settingsfile::install(sh, &TForm1::downloadedCaptionsMatch);
     // Last: its menu item comes after every other Options item.
     app::installLinkMonitor(sh);
 }

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 
 namespace ctl {
 
@@ -101,6 +103,27 @@ QString QtDialogs::saveFileName(const QString& caption, const QString& dir, cons
 QString QtDialogs::existingDirectory(const QString& caption, const QString& dir) {
     showPendingNotices();
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
+}
+
+int Dialogs::printDialog(QPrinter*, int, int) { return QDialog::Rejected; }
+
+int Dialogs::pageSetupDialog(QPrinter*) { return QDialog::Rejected; }
+
+int QtDialogs::printDialog(QPrinter* printer, int minPage, int maxPage) {
+    showPendingNotices();
+    QPrintDialog dialog(printer, QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange);
+    dialog.setMinMax(minPage, maxPage);
+    dialog.setFromTo(minPage, maxPage);
+    return dialog.exec();
+}
+
+int QtDialogs::pageSetupDialog(QPrinter* printer) {
+    showPendingNotices();
+    QPageSetupDialog dialog(printer, QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
+    return dialog.exec();
 }
 
 } // namespace ctl

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QDialog;
+class QPrinter;
 
 namespace ctl {
 
@@ -35,6 +36,12 @@ public:
     virtual QString openFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
     virtual QString existingDirectory(const QString& caption, const QString& dir) = 0;
+    // The print dialog (page range offered minPage..maxPage, print to file
+    // preselected) and the printer setup dialog, both on a printer the caller
+    // keeps. Return QDialog::Accepted or Rejected; a seam without printers
+    // rejects.
+    virtual int printDialog(QPrinter* printer, int minPage, int maxPage);
+    virtual int pageSetupDialog(QPrinter* printer);
 
     // Convenience forms used all over the program.
     void error(const QString& text) { message(MsgKind::Error, text, Ok); }
@@ -55,6 +62,8 @@ public:
     QString openFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& dir, const QString& filter) override;
     QString existingDirectory(const QString& caption, const QString& dir) override;
+    int printDialog(QPrinter* printer, int minPage, int maxPage) override;
+    int pageSetupDialog(QPrinter* printer) override;
 
     // Shows the queued notices now, one after another.
     void showPendingNotices();

@@ -20,6 +20,17 @@ int ScriptedDialogs::exec(QDialog* dialog) {
     return dialogAnswers.dequeue()(dialog);
 }
 
+int ScriptedDialogs::printDialog(QPrinter* printer, int minPage, int maxPage) {
+    dialogsRun.append(QStringLiteral("PrintDialog"));
+    printPagesOffered.append({minPage, maxPage});
+    return printerAnswers.isEmpty() ? int(QDialog::Rejected) : printerAnswers.dequeue()(printer);
+}
+
+int ScriptedDialogs::pageSetupDialog(QPrinter* printer) {
+    dialogsRun.append(QStringLiteral("PrinterSetupDialog"));
+    return printerAnswers.isEmpty() ? int(QDialog::Rejected) : printerAnswers.dequeue()(printer);
+}
+
 QStringList ScriptedDialogs::texts() const {
     QStringList out;
     for (const auto& s : shown)

@@ -24,6 +24,10 @@ public:
     QStringList dialogsRun;       // objectName of each dialog run
     QQueue<QString> fileAnswers;  // for the file and folder dialogs; empty: ""
     QList<QStringList> fileAsked; // caption, folder or proposed name, filter of each file dialog
+    // For the print and printer setup dialogs (their names go to dialogsRun
+    // as "PrintDialog" and "PrinterSetupDialog"); empty: Rejected.
+    QQueue<std::function<int(QPrinter*)>> printerAnswers;
+    QList<QPair<int, int>> printPagesOffered; // minPage, maxPage of each print dialog
 
     int message(MsgKind kind, const QString& text, int buttons, const QString& caption = {}) override;
     int exec(QDialog* dialog) override;
@@ -36,6 +40,8 @@ public:
         return nextFile();
     }
     QString existingDirectory(const QString&, const QString&) override { return nextFile(); }
+    int printDialog(QPrinter* printer, int minPage, int maxPage) override;
+    int pageSetupDialog(QPrinter* printer) override;
 
     QStringList texts() const;
     QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }

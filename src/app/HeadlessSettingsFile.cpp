@@ -1,0 +1,146 @@
+#include "app/HeadlessSettingsFile.h"
+
+#include "app/MainWindow.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsPrint.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDialog>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace app {
+
+namespace {
+
+const char* const kCheck = "check";
+const char* const kPrint = "print";
+const char* const kPdf = "pdf";
+
+// No message box: the window's own messages are not the command's business;
+// questions get the cautious answer.
+class SilentDialogs : public ctl::Dialogs {
+public:
+    int message(ctl::MsgKind, const QString&, int buttons, const QString& = {}) override {
+        if (buttons & ctl::No)
+            return ctl::No;
+        return buttons & ctl::Cancel ? ctl::Cancel : ctl::Ok;
+    }
+    int exec(QDialog*) override { return QDialog::Rejected; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString existingDirectory(const QString&, const QString&) override { return {}; }
+};
+
+void say(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+void sayTagged(const QString& text) { say(QStringLiteral("vorquel-frontend: ") + text); }
+
+// One message per line, as the file error dialog lists them.
+void listProblems(const QStringList& messages) {
+    for (QString m : messages) {
+        m.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        m.replace(u'\r', u' ');
+        m.replace(u'\n', u' ');
+        say(m);
+    }
+}
+
+} // namespace
+
+QList<QCommandLineOption> headlessSettingsFileOptions() {
+    return {
+        QCommandLineOption(QString::fromLatin1(kCheck),
+                           QStringLiteral("Lists the problems of the settings file FILE, then exits (0 none, 1 found)."),
+                           QStringLiteral("FILE")),
+        QCommandLineOption(QString::fromLatin1(kPrint),
+                           QStringLiteral("Writes the report of the settings file FILE to the PDF named by --pdf."),
+                           QStringLiteral("FILE")),
+        QCommandLineOption(QString::fromLatin1(kPdf), QStringLiteral("With --print: the PDF file to write."),
+                           QStringLiteral("OUT")),
+    };
+}
+
+bool wantsHeadlessSettingsFile(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        for (const char* name : {"--check", "--print"})
+            if (a == name || a.startsWith(QByteArray(name) + '='))
+                return true;
+    }
+    return false;
+}
+
+int runHeadlessSettingsFile(int argc, char** argv) {
+    // No display is needed: the window is built but never shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Standard error carries the file's problems: Qt's own notes (platform,
+    // fonts, runtime folder) would read as problems of the file.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            say(msg);
+    });
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Vorquel Frontend"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VQ_VERSION));
+    QCoreApplication::setOrganizationName(QStringLiteral("Vorquel"));
+
+    QCommandLineParser parser;
+    parser.addOptions(headlessSettingsFileOptions());
+    parser.addOption(QCommandLineOption(QStringLiteral("data-dir"), {}, QStringLiteral("DIR")));
+    parser.addOption(QCommandLineOption(QStringLiteral("no-splash")));
+    if (!parser.parse(QApplication::arguments())) {
+        sayTagged(parser.errorText());
+        return 2;
+    }
+    const bool check = parser.isSet(QString::fromLatin1(kCheck));
+    const bool print = parser.isSet(QString::fromLatin1(kPrint));
+    const QString pdf = parser.value(QString::fromLatin1(kPdf));
+    if (check == print || !parser.positionalArguments().isEmpty()) {
+        sayTagged(QStringLiteral("give one of --check FILE and --print FILE --pdf OUT.pdf"));
+        return 2;
+    }
+    if (print == pdf.isEmpty()) {
+        sayTagged(print ? QStringLiteral("--print needs --pdf OUT.pdf") : QStringLiteral("--pdf goes with --print"));
+        return 2;
+    }
+    const QString in = parser.value(QString::fromLatin1(check ? kCheck : kPrint));
+
+    QByteArray bytes;
+    if (const QString error = settingsfile::readFile(in, &bytes); !error.isEmpty()) {
+        say(error);
+        return 2;
+    }
+
+    // A window of its own with a throw-away data folder: nothing of the
+    // user's is read or written.
+    QTemporaryDir data;
+    SilentDialogs dialogs;
+    TForm1::Options options;
+    options.dataDir = data.path();
+    options.dialogs = &dialogs;
+    options.runTimers = false;
+    TForm1 form(options);
+    Shell& sh = form.shell();
+    settingsfile::Editors editors = settingsfile::editorsOf(&form, sh.controls, sh.st);
+    const settingsfile::ReadResult result = settingsfile::loadIntoEditors(editors, bytes);
+    if (result.hasErrors()) {
+        listProblems(result.messages);
+        return 1;
+    }
+    if (check)
+        return 0;
+    const QStringList report = settingsfile::buildLines(editors, settingsfile::Variant::Report);
+    if (const QString error = settingsfile::saveReportPdf(pdf, report); !error.isEmpty()) {
+        say(error);
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace app
