@@ -48,6 +48,9 @@ struct Shell {
     std::function<int()> askFactoryPassword;
     // Result of the user password dialog's last use (the block writers read it).
     int lastUserPasswordResult = 2; // ctl::Cancel
+    // The calibration page's write, filled by the calibration subsystem; the
+    // whole-configuration write runs it as its last step.
+    std::function<void()> calibrationWrite;
 
     // Hooks the subsystems fill in.
     std::function<bool()> saveSettings;    // the settings-file save command; true when a file was written
