@@ -2,6 +2,7 @@
 
 #include "app/FrontPage.h"
 #include "app/HeadlessRecords.h"
+#include "app/HeadlessSettings.h"
 #include "app/MainWindow.h"
 #include "access/PasswordStore.h"
 #include "link/CommSetup.h"
@@ -35,7 +36,20 @@ StartOptions parseCommandLine(const QStringList& arguments) {
         QStringLiteral("set-access"),
         QStringLiteral("Stores the factory, service or calibration access value read from standard input, then exits."),
         QStringLiteral("NAME"));
-    parser.addOptions({port, connect, dataDir, noSplash, setAccess});
+    // Listed for --help; the headless settings commands parse them themselves.
+    const QCommandLineOption saveSettings(
+        QStringLiteral("save-settings"),
+        QStringLiteral("Reads every block from the relay on --port and saves them to FILE, without a window."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption writeSettings(
+        QStringLiteral("write-settings"),
+        QStringLiteral("Checks FILE and writes its blocks to the relay on --port, without a window."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption blocks(QStringLiteral("blocks"),
+                                    QStringLiteral("With --write-settings: the blocks to write (settings, logic, "
+                                                   "starter, relays, comms, drive, ext-modules, int-comms, ext-comms)."),
+                                    QStringLiteral("LIST"));
+    parser.addOptions({port, connect, dataDir, noSplash, setAccess, saveSettings, writeSettings, blocks});
     parser.addOptions(headlessRecordOptions());
     parser.process(arguments);
     StartOptions o;
@@ -61,13 +75,13 @@ QString chooseDataDir(const QString& explicitDir, const QString& exeDir) {
     return user;
 }
 
-namespace {
 void nameApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("Vorquel Frontend"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VQ_VERSION));
     QCoreApplication::setOrganizationName(QStringLiteral("Vorquel"));
 }
 
+namespace {
 bool wantsSetAccess(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (qstrncmp(argv[i], "--set-access", 12) == 0)
@@ -89,6 +103,8 @@ int run(int argc, char** argv) {
     }
     if (wantsHeadlessRecords(argc, argv))
         return runHeadlessRecords(argc, argv);
+    if (wantsHeadlessSettings(argc, argv))
+        return runHeadlessSettings(argc, argv);
     QApplication a(argc, argv);
     nameApplication();
     const StartOptions options = parseCommandLine(QApplication::arguments());

@@ -20,5 +20,7 @@ StartOptions parseCommandLine(const QStringList& arguments);
 // install), else the per-user data folder; an explicit folder wins.
 QString chooseDataDir(const QString& explicitDir, const QString& exeDir);
 int run(int argc, char** argv);
+// Application name, version and organisation for QCoreApplication.
+void nameApplication();
 
 } // namespace app

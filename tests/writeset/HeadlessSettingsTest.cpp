@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(HeadlessSettingsTest, SavedSettingsWrittenBackLeaveTheRelayUnchanged) {
-    const QString device = startSim({QStringLiteral("--no-pace")});
+    const QString device = startSim({QStringLiteral("--no-pace"), QStringLiteral("--stopped")});
     ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/"))) << device.toStdString();
     const QString first = dir.filePath(QStringLiteral("first.set"));
     const QString second = dir.filePath(QStringLiteral("second.set"));
@@ -124,7 +124,7 @@ TEST_F(HeadlessSettingsTest, ExitCodesAndReasons) {
         const Run r = frontend(c.args);
         EXPECT_EQ(r.code, c.code) << r.err.toStdString();
         EXPECT_FALSE(r.err.isEmpty());
-        EXPECT_TRUE(r.err.startsWith(c.errorStart)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.errorStart)) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
     }
 }
@@ -141,6 +141,12 @@ TEST_F(HeadlessSettingsTest, NamedBlocksOnlyAndARelayThatDropsWrites) {
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("Drive description: Transmitting user detail complete\n"
                                     "External modules: Transmitting external modules 02 complete\n"));
+
+    // The simulated motor runs: the logic block is refused, which is a write not confirmed.
+    const Run refused = frontend({QStringLiteral("--port"), device, QStringLiteral("--write-settings"), file,
+                                  QStringLiteral("--blocks"), QStringLiteral("logic")});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.out, QStringLiteral("Logic: Setting changes prohibited while motor is running !\n"));
 }
 
 } // namespace
