@@ -75,9 +75,9 @@ const JobName kReadJobs[] = {
     {&rlink::LinkState::readIntComms1Job, "int-comms"},   {&rlink::LinkState::readIntComms2Job, "int-comms 02"},
 };
 
-// How long a relay may take for the connect upload: every block's read at the
-// longest patience of the scheduler (20 polls of 350 ms), plus the bursts.
-constexpr int kUploadPatienceMs = 30000;
+// How long a relay may take for the connect upload: twice the longest read
+// patience of the scheduler (20 polls of 350 ms), the bursts repeating meanwhile.
+constexpr int kUploadPatienceMs = 15000;
 // A whole write of every block, each at its patience.
 constexpr int kWritePatienceMs = 120000;
 

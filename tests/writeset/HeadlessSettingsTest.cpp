@@ -129,6 +129,18 @@ TEST_F(HeadlessSettingsTest, ExitCodesAndReasons) {
     }
 }
 
+TEST_F(HeadlessSettingsTest, SilentRelayNamesTheBlocksItLeftUnanswered) {
+    const QString device = startSim({QStringLiteral("--silent")});
+    ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/")));
+    const QString file = dir.filePath(QStringLiteral("silent.set"));
+    const Run r = frontend({QStringLiteral("--port"), device, QStringLiteral("--save-settings"), file});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral(
+        "The relay did not answer every block: settings, logic, starter, relays, comms, drive, ext-modules")))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
 TEST_F(HeadlessSettingsTest, NamedBlocksOnlyAndARelayThatDropsWrites) {
     const QString device = startSim({QStringLiteral("--no-pace"), QStringLiteral("--drop-writes")});
     ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/")));
