@@ -131,7 +131,14 @@ bool WriteSet::boxTicked(int step) const { return frmWriteSet->box(step)->isChec
 void WriteSet::refreshChanges() {
     frmWriteSet->differences.clear();
     for (int k = 0; k < kWriteSteps; ++k) {
-        const writediff::BlockDiff diff = writediff::compare(s, k);
+        writediff::BlockDiff diff;
+        if (const Differences& own = differencesOf[size_t(k)]) {
+            const std::optional<QList<writediff::Field>> changed = own();
+            diff.state = changed ? writediff::State::Compared : writediff::State::NotRead;
+            diff.changed = changed.value_or(QList<writediff::Field>());
+        } else {
+            diff = writediff::compare(s, k);
+        }
         frmWriteSet->changes(k)->setText(writediff::countText(diff));
         for (const writediff::Field& f : diff.changed)
             frmWriteSet->differences.append(

@@ -8,6 +8,9 @@
 #include <QObject>
 #include <array>
 #include <functional>
+#include <optional>
+
+#include "config/WriteDiff.h"
 
 class QCheckBox;
 class QLabel;
@@ -84,6 +87,10 @@ public:
     std::array<std::function<void()>, kCalibrationStep> writers;
     // Whether the calibration facility is unlocked (by the factory password).
     std::function<bool()> calibrationUnlocked;
+    // Pages that compare their own blocks for the change notes (the comms
+    // modules): the settings that differ, or nothing when the block was not read.
+    using Differences = std::function<std::optional<QList<writediff::Field>>()>;
+    std::array<Differences, kWriteSteps> differencesOf;
 
     // Called once per step whose writer ran, when its outcome is known:
     // `dialog` whether the writer showed the progress dialog, `failed` whether

@@ -36,6 +36,10 @@ void installWriteSet(TForm1& form) {
         writer(&form, &ExtModules::bTxExtModSettingsClick),
         writer(&form, &ExtComms::btExtCommsTransmitClick),
     };
+    if (auto* comms = form.findChild<IntComms*>())
+        w->differencesOf[3] = [comms] { return comms->differences(); };
+    if (auto* ext = form.findChild<ExtComms*>())
+        w->differencesOf[kExtCommsStep] = [ext] { return ext->differences(); };
     if (auto* access = form.findChild<passwords::AccessControl*>())
         w->calibrationUnlocked = [access] { return !access->calibrationLocked(); };
     form.uploadSettings = [w] { w->sbUploadSettingsClick(); };

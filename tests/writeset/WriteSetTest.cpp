@@ -284,19 +284,22 @@ TEST_F(WriteSetTest, ChangeNotesCountWhatDiffersFromTheRelaysLastRecord) {
         return out;
     };
     ws().refreshChanges();
-    EXPECT_EQ(notes(), (QStringList{"not read", "not read", "not read", "", "not read", "not read", "", ""}));
+    EXPECT_EQ(notes(), (QStringList{"not read", "not read", "not read", "not read", "not read", "not read", "not read", ""}));
 
     connectAndUpload();
     ws().refreshChanges();
-    EXPECT_EQ(notes(), (QStringList{"unchanged", "unchanged", "unchanged", "", "unchanged", "unchanged", "", ""}));
+    EXPECT_EQ(notes(), (QStringList{"unchanged", "unchanged", "unchanged", "unchanged", "unchanged", "unchanged", "unchanged", ""}));
     EXPECT_FALSE(ws().frmWriteSet->btDifferences->isEnabled());
 
     controls().spin(QStringLiteral("seUnbalTripLev"))->setValue(33);
     controls().spin(QStringLiteral("seUnbalTripDelay"))->setValue(7);
     controls().combo(QStringLiteral("cbTmrA_Start"))->setCurrentIndex(3);
     controls().edit(QStringLiteral("ebDriveID"))->setText(QStringLiteral("NEW-ID"));
+    // The external module is PROFINET at 192.168.2.30, named "vq-relay".
+    controls().spin(QStringLiteral("seExtCommsPROFINET_IP_AddrV4"))->setValue(31);
+    controls().edit(QStringLiteral("edExtCommsPROFINET_DeviceName"))->setText(QStringLiteral("vq-pump"));
     ws().refreshChanges();
-    EXPECT_EQ(notes(), (QStringList{"2 changed", "1 changed", "unchanged", "", "1 changed", "unchanged", "", ""}));
+    EXPECT_EQ(notes(), (QStringList{"2 changed", "1 changed", "unchanged", "unchanged", "1 changed", "unchanged", "2 changed", ""}));
     ASSERT_TRUE(ws().frmWriteSet->btDifferences->isEnabled());
 
     // The list: block, setting, relay value, value to write.
@@ -318,6 +321,8 @@ TEST_F(WriteSetTest, ChangeNotesCountWhatDiffersFromTheRelaysLastRecord) {
                         QStringLiteral("Setting | Unbalance Phase Current: Trip Delay | 5 | 7"),
                         QStringLiteral("Logic | Timer A: Start | Zero ('0') | VoltPresentF"),
                         QStringLiteral("Drive description | Unique Drive ID | %1 | NEW-ID").arg(relayId),
+                        QStringLiteral("External Comms | IP Address, part 4 | 30 | 31"),
+                        QStringLiteral("External Comms | Device name | vq-relay | vq-pump"),
                     }));
 }
 
