@@ -6,12 +6,11 @@
 
 #include "app/AppStart.h"
 #include "app/MainWindow.h"
-#include "app/Progress.h"
 #include "config/LogicStarterFields.h"
 #include "config/WritePopup.h"
 #include "link/CommSetup.h"
 #include "link/Port.h"
-#include "settings/SettingsFile.h"
+#include "controls/Progress.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,8 +20,15 @@
 #include <QDir>
 #include <QTextStream>
 
+// The settings file's reader and writer come with the settings-file commands.
+#if __has_include("settings/SettingsFile.h")
+#include "settings/SettingsFile.h"
+#define VQ_HAVE_SETTINGS_FILE 1
+#endif
+
 namespace app {
 
+#ifdef VQ_HAVE_SETTINGS_FILE
 namespace {
 
 // A message's line breaks ("\r", "\r\n") as blanks: one line per message.
@@ -253,10 +259,17 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
         session.err << "The write did not finish in time." << Qt::endl;
         return 1;
     }
+    // A sequence that ended early (a failed write, a lost port) left blocks unwritten.
+    if (sh.st.massDownloadStep <= config::kWriteSteps) {
+        if (allConfirmed)
+            session.err << "The write ended before every block was written." << Qt::endl;
+        return 1;
+    }
     return allConfirmed ? 0 : 1;
 }
 
 } // namespace
+#endif
 
 bool wantsHeadlessSettings(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
@@ -302,10 +315,15 @@ int runHeadlessSettings(int argc, char** argv) {
         return 2;
     }
 
+#ifdef VQ_HAVE_SETTINGS_FILE
     Session session(chooseDataDir(parser.value(dataDir), QApplication::applicationDirPath()), err);
     if (parser.isSet(save))
         return saveSettings(session, parser.value(port), parser.value(save));
     return writeSettings(session, parser.value(port), parser.value(write), parser.value(blocks), parser.isSet(blocks));
+#else
+    err << "This build has no settings files." << Qt::endl;
+    return 2;
+#endif
 }
 
 } // namespace app

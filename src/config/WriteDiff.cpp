@@ -1,6 +1,6 @@
 #include "config/WriteDiff.h"
 
-#include "app/Shell.h"
+#include "link/Shell.h"
 #include "config/ExtModTables.h"
 #include "config/LogicBlock.h"
 #include "config/LogicStarterFields.h"
@@ -229,6 +229,8 @@ QString labelOf(const QWidget* control) {
     QString text;
     if (auto* button = qobject_cast<const QAbstractButton*>(control))
         text = button->text();
+    if (text.trimmed().isEmpty())
+        text = layoutLabel(control);
     if (text.trimmed().isEmpty()) {
         for (const QLabel* l : control->window()->findChildren<QLabel*>())
             if (l->buddy() == control) {
@@ -236,8 +238,6 @@ QString labelOf(const QWidget* control) {
                 break;
             }
     }
-    if (text.trimmed().isEmpty())
-        text = layoutLabel(control);
     // An editor sharing its row with another (hours and minutes) is labelled
     // through its container.
     if (text.trimmed().isEmpty() && control->parentWidget() && !qobject_cast<QGroupBox*>(control->parentWidget()))

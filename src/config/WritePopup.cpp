@@ -1,7 +1,7 @@
 #include "config/WritePopup.h"
 
-#include "app/Progress.h"
-#include "app/Shell.h"
+#include "controls/Progress.h"
+#include "link/Shell.h"
 #include "config/LogicStarterFields.h"
 #include "config/WriteDiff.h"
 #include "link/Protocol.h"

@@ -1,13 +1,13 @@
-#include "app/MainWindow.h"
-#include "app/Subsystems.h"
 #include "access/AccessControl.h"
 #include "config/ExtComms.h"
 #include "config/ExtModules.h"
+#include "config/Install.h"
 #include "config/IntComms.h"
 #include "config/LogicBlock.h"
 #include "config/Settings.h"
 #include "config/StarterBlock.h"
 #include "config/WritePopup.h"
+#include "link/Shell.h"
 #include "live/Statistics.h"
 
 namespace config {
@@ -22,29 +22,32 @@ template <class Page> std::function<void()> writer(QObject* root, void (Page::*h
 }
 } // namespace
 
-void installWriteSet(TForm1& form) {
-    Shell& s = form.shell();
-    auto* w = new WriteSet(s, &form);
+void installWriteSet(Shell& sh) {
+    auto* w = new WriteSet(sh, sh.window);
     // Each step runs its page's handler itself: a disabled button's click()
     // would do nothing, and a refusal must show.
     w->writers = {
-        writer(&form, &Settings::bTxSettingsClick),
-        writer(&form, &LogicBlock::bTxLogicControlClick),
-        writer(&form, &StarterBlock::bTxStarterConfigToRLClick),
-        writer(&form, &IntComms::bCommSettingsClick),
-        writer(&form, &live::Statistics::pbUserNameClick),
-        writer(&form, &ExtModules::bTxExtModSettingsClick),
-        writer(&form, &ExtComms::btExtCommsTransmitClick),
+        writer(sh.window, &Settings::bTxSettingsClick),
+        writer(sh.window, &LogicBlock::bTxLogicControlClick),
+        writer(sh.window, &StarterBlock::bTxStarterConfigToRLClick),
+        writer(sh.window, &IntComms::bCommSettingsClick),
+        writer(sh.window, &live::Statistics::pbUserNameClick),
+        writer(sh.window, &ExtModules::bTxExtModSettingsClick),
+        writer(sh.window, &ExtComms::btExtCommsTransmitClick),
     };
-    if (auto* comms = form.findChild<IntComms*>())
+    if (auto* comms = sh.window->findChild<IntComms*>())
         w->differencesOf[3] = [comms] { return comms->differences(); };
-    if (auto* ext = form.findChild<ExtComms*>())
+    if (auto* ext = sh.window->findChild<ExtComms*>())
         w->differencesOf[kExtCommsStep] = [ext] { return ext->differences(); };
-    if (auto* access = form.findChild<passwords::AccessControl*>())
+    if (auto* access = sh.window->findChild<passwords::AccessControl*>())
         w->calibrationUnlocked = [access] { return !access->calibrationLocked(); };
-    form.uploadSettings = [w] { w->sbUploadSettingsClick(); };
-    form.massDownloadStep = [w] { w->massDownloadStepTick(); };
-    form.revisionAdjusters.push_back([w] { w->adjustToRevision(); });
+    sh.uploadSettings = [w] { w->sbUploadSettingsClick(); };
+    sh.massDownloadStep = [w] { w->massDownloadStepTick(); };
+    sh.revisionAdjusters.push_back([w] { w->adjustToRevision(); });
+    sh.portClosedHooks.push_back([&sh, w] {
+        sh.st.lastBlockPayload.clear(); // the next relay may hold other blocks
+        w->stop();
+    });
 }
 
 } // namespace config

@@ -1,6 +1,6 @@
 #include "settings/OlderImport.h"
 
-#include "app/Shell.h"
+#include "link/Shell.h"
 #include "config/SettingsTables.h"
 #include "controls/RadioGroup.h"
 #include "controls/SpinEdit.h"

@@ -1,26 +1,22 @@
-#include "app/MainWindow.h"
-#include "app/Subsystems.h"
+#include "link/Shell.h"
+#include "settings/Install.h"
 #include "settings/OlderImport.h"
 
 #include <QAction>
 
 namespace settings {
 
-void installOlderImport(TForm1& form) {
-    Shell& s = form.shell();
-    auto* importer = new older::OlderImport(s, &form);
-    importer->saveSettings = [&form] {
-        if (!form.saveSettings)
-            return false;
-        form.saveSettings();
-        return form.shell().st.SettingsSaved;
+void installOlderImport(Shell& sh, std::function<bool(const ctl::Controls&)> downloadedCaptionsMatch) {
+    auto* importer = new older::OlderImport(sh, sh.window);
+    importer->saveSettings = [&sh] { return sh.saveSettings && sh.saveSettings(); };
+    importer->uploadSettings = [&sh] {
+        if (sh.uploadSettings)
+            sh.uploadSettings();
     };
-    importer->uploadSettings = [&form] {
-        if (form.uploadSettings)
-            form.uploadSettings();
+    importer->downloadedCaptionsMatch = [&sh, match = std::move(downloadedCaptionsMatch)] {
+        return !match || match(sh.controls);
     };
-    importer->downloadedCaptionsMatch = [&s] { return TForm1::downloadedCaptionsMatch(s.controls); };
-    QObject::connect(s.controls.action(QStringLiteral("Opendiscfileanddownloadtorelay1")), &QAction::triggered,
+    QObject::connect(sh.controls.action(QStringLiteral("Opendiscfileanddownloadtorelay1")), &QAction::triggered,
                      importer, [importer] { importer->Opendiscfileanddownloadtorelay1Click(); });
 }
 

@@ -2,7 +2,7 @@
 // simulator on a pseudo-terminal.
 #include <gtest/gtest.h>
 
-#if defined(VQ_RELAY_SIM) && defined(VQ_FRONTEND)
+#if defined(VQ_RELAY_SIM) && defined(VQ_FRONTEND) && __has_include("settings/SettingsFile.h")
 
 #include <QFile>
 #include <QProcess>

@@ -324,6 +324,11 @@ TEST_F(WriteSetTest, ChangeNotesCountWhatDiffersFromTheRelaysLastRecord) {
                         QStringLiteral("External Comms | IP Address, part 4 | 30 | 31"),
                         QStringLiteral("External Comms | Device name | vq-relay | vq-pump"),
                     }));
+
+    // Another relay may follow on the port: nothing counts as read any more.
+    form->Connect1Click();
+    ws().refreshChanges();
+    EXPECT_EQ(notes(), (QStringList{"not read", "not read", "not read", "not read", "not read", "not read", "not read", ""}));
 }
 
 } // namespace

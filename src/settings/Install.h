@@ -1,0 +1,15 @@
+// Installs the settings-file commands into the main window's shared context.
+#pragma once
+
+#include <functional>
+
+struct Shell;
+namespace ctl {
+class Controls;
+}
+
+namespace settings {
+// "Import Older Settings"; downloadedCaptionsMatch tells whether the group
+// captions say the screen holds what the relay has.
+void installOlderImport(Shell& sh, std::function<bool(const ctl::Controls&)> downloadedCaptionsMatch);
+} // namespace settings
