@@ -224,13 +224,19 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
             if (k != config::kExtCommsStep || ws->frmWriteSet->box(k)->isVisibleTo(ws->frmWriteSet))
                 steps.append(k);
     }
+    bool allConfirmed = true;
+    QTextStream out(stdout);
+    // A named block this relay's firmware does not have is not written.
+    const bool extComms = ws->frmWriteSet->box(config::kExtCommsStep)->isVisibleTo(ws->frmWriteSet);
+    if (!extComms && steps.removeAll(config::kExtCommsStep) > 0) {
+        out << config::kWriteStepDefs[config::kExtCommsStep].caption << ": not on this relay" << Qt::endl;
+        allConfirmed = false;
+    }
     for (int k = 0; k < config::kWriteSteps; ++k)
         ws->frmWriteSet->box(k)->setChecked(steps.contains(k));
 
-    bool allConfirmed = true;
     bool done = false;
     int messagesBefore = 0;
-    QTextStream out(stdout);
     ws->stepDone = [&](const config::WriteSet::StepResult& r) {
         const QString caption = QString::fromLatin1(config::kWriteStepDefs[size_t(r.step)].caption);
         QString text = r.text;
