@@ -4,6 +4,8 @@
 #include "config/Install.h"
 #include "live/Install.h"
 #include "records/Install.h"
+#include "app/MainWindow.h"
+#include "settings/Install.h"
 
 void installSubsystems(Shell& sh) {
     // Passwords first: other subsystems guard their commands with them.
@@ -17,4 +19,5 @@ void installSubsystems(Shell& sh) {
     config::installCalculators(sh);
     config::installEditorRules(sh);
     records::install(sh);
+    settingsfile::install(sh, &TForm1::downloadedCaptionsMatch);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 namespace rlink {
@@ -93,6 +94,15 @@ struct LinkState {
     // Set when a sequential read ends after O, G or ba, and when a j record
     // completes its read job; the audit consumes it.
     bool auditReadComplete = false;
+
+    // Audit and upgrade state the settings file's save command reads: where a
+    // template or a per-cubicle copy of the settings goes instead of asking.
+    bool auditRunning = false;
+    bool templateSaveRequest = false;
+    bool upgradeActive = false;
+    QString templatePath;
+    QString cubicleFolder;
+    QString settingsFileName;
 
     // Live-record state other Parts read.
     bool MotorInService = false;

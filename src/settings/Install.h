@@ -1,0 +1,16 @@
+// Installs the settings-file commands (save, open, print) into the main
+// window's shared context.
+#pragma once
+
+#include <functional>
+
+struct Shell;
+namespace ctl {
+class Controls;
+}
+
+namespace settingsfile {
+// downloadedCaptionsMatch tells whether the group captions say the screen
+// holds what the relay has.
+void install(Shell& sh, std::function<bool(const ctl::Controls&)> downloadedCaptionsMatch);
+} // namespace settingsfile
