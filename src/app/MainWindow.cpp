@@ -681,8 +681,13 @@ bool TForm1::downloadedCaptionsMatch(const ctl::Controls& controls) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     if (!sh.st.SettingsSaved) {
-        if (sh.dialogs->confirm(QStringLiteral("Settings not saved\rSave settings ?")) && saveSettings)
-            saveSettings();
+        // Yes with no file written (Cancel, or a failed save) keeps the window
+        // open so the settings are not lost.
+        if (sh.dialogs->confirm(QStringLiteral("Settings not saved\rSave settings ?")) && saveSettings &&
+            !saveSettings()) {
+            event->ignore();
+            return;
+        }
         if (m_comPort.connected() && !downloadedCaptionsMatch(sh.controls) &&
             sh.dialogs->confirm(QStringLiteral("Settings not downloaded to relay\rDownload settings ?"))) {
             if (uploadSettings)

@@ -20,5 +20,6 @@ void installSubsystems(Shell& sh) {
     config::installEditorRules(sh);
     records::install(sh);
     config::installWriteSet(sh);
+    settingsfile::install(sh, &TForm1::downloadedCaptionsMatch);
     settings::installOlderImport(sh, &TForm1::downloadedCaptionsMatch);
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QString>
 #include <QtGlobal>
 
 namespace rlink {
@@ -100,6 +101,14 @@ struct LinkState {
     // The last accepted payload of each configuration block ("S", "W", "ba"...),
     // what the relay last reported; kept until the port closes.
     QHash<QByteArray, QByteArray> lastBlockPayload;
+    // Audit and upgrade state the settings file's save command reads: where a
+    // template or a per-cubicle copy of the settings goes instead of asking.
+    bool auditRunning = false;
+    bool templateSaveRequest = false;
+    bool upgradeActive = false;
+    QString templatePath;
+    QString cubicleFolder;
+    QString settingsFileName;
 
     // Live-record state other Parts read.
     bool MotorInService = false;

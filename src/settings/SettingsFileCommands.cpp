@@ -1,0 +1,121 @@
+#include "settings/SettingsFileCommands.h"
+
+#include "controls/Controls.h"
+#include "controls/Dialogs.h"
+#include "controls/Widgets.h"
+#include "link/LinkState.h"
+#include "settings/FileError.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace settingsfile {
+
+namespace {
+const QString kFilter = QStringLiteral("Settings (*.set);;Faults or events (*.xls)");
+
+void setLineBuffer(const ctl::Controls& c, const QStringList& lines) {
+    if (c.has(QStringLiteral("meFileHandler")))
+        c.memo(QStringLiteral("meFileHandler"))->setLines(lines);
+}
+} // namespace
+
+const char* const SettingsFileCommands::kFileCaptions[10][2] = {
+    {"ParamSettings", " Parameter Settings and  Feature Selection - From File"},
+    {"GroupBox18", " Control Logic Functions - From File"},
+    {"GroupBox43", " Starter Configuration - From File"},
+    {"GroupBox16", " User Defined Data - From File"},
+    {"gbIntCommsOuterBorder", " Communication Network - From File"},
+    {"GroupBox42", " Statistical Data - From File"},
+    {"GroupBox76", " 4 - 20 mA Current Loops - From File"},
+    {"GroupBox63", " Digital Field Input Delays - From File"},
+    {"GroupBox91", " Temperature Sensor Types - From File"},
+    {"GroupBox77", " Temperature Measurements - From File"},
+};
+
+SettingsFileCommands::SettingsFileCommands(Deps deps) : QObject(deps.window), d(std::move(deps)) {
+    setObjectName(QStringLiteral("settingsFileCommands"));
+}
+
+Editors SettingsFileCommands::editors() const {
+    Editors e = editorsOf(d.window, *d.controls, *d.st);
+    if (clock)
+        e.clock = clock;
+    return e;
+}
+
+bool SettingsFileCommands::ExportVQSettings1Click() {
+    rlink::LinkState& st = *d.st;
+    const QStringList lines = buildLines(editors());
+    setLineBuffer(*d.controls, lines);
+    QString path;
+    bool fromDialog = false;
+    if (st.auditRunning && st.templateSaveRequest) {
+        path = st.templatePath;
+        st.templateSaveRequest = false;
+    } else if (st.auditRunning || st.upgradeActive) {
+        path = QDir(st.cubicleFolder).filePath(st.settingsFileName);
+    } else if (st.templateSaveRequest) {
+        path = st.templatePath;
+        st.templateSaveRequest = false;
+    } else {
+        path = d.dialogs->saveFileName(QStringLiteral("Save File"), QString(), kFilter);
+        if (path.isEmpty())
+            return false; // Cancel: nothing saved, SettingsSaved as it was
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".set");
+        fromDialog = true;
+    }
+    const QString error = saveAtomically(path, joinLines(lines));
+    if (!error.isEmpty()) {
+        d.dialogs->error(error);
+        return false;
+    }
+    if (fromDialog)
+        st.SettingsSaved = true;
+    return true;
+}
+
+void SettingsFileCommands::ImportMMIFile1Click() {
+    rlink::LinkState& st = *d.st;
+    if (!st.SettingsSaved) {
+        // Yes with no file written (Cancel, or a failed save) keeps the
+        // unsaved settings and the window as they are.
+        if (d.dialogs->confirm(QStringLiteral("Settings not saved\rSave settings ?")) && !ExportVQSettings1Click())
+            return;
+        if (d.connected && d.connected() && d.captionsMatch && !d.captionsMatch() &&
+            d.dialogs->confirm(QStringLiteral("Settings not downloaded to relay\rDownload settings ?"))) {
+            if (d.uploadSettings)
+                d.uploadSettings();
+            return;
+        }
+    }
+    struct Guard {
+        bool& flag;
+        ~Guard() { flag = false; }
+    } guard{st.LoadingSettingsFile};
+    st.LoadingSettingsFile = true;
+    const QString path = d.dialogs->openFileName(QStringLiteral("Open File"), QString(), kFilter);
+    if (path.isEmpty())
+        return;
+    QByteArray bytes;
+    const QString error = readFile(path, &bytes);
+    if (!error.isEmpty()) {
+        d.dialogs->error(error);
+        return;
+    }
+    Editors e = editors();
+    const ReadResult r = loadIntoEditors(e, bytes);
+    st.LoadingSettingsFile = true; // the reader restores the flag it found; keep it to the end
+    setLineBuffer(*d.controls, r.lines);
+    if (r.hasErrors()) {
+        TfrmFileError dialog(d.window);
+        dialog.mErrorList->setLines(r.messages);
+        d.dialogs->exec(&dialog);
+    }
+    if (r.applied)
+        for (const auto& g : kFileCaptions)
+            d.controls->group(QString::fromLatin1(g[0]))->setCaption(QString::fromLatin1(g[1]));
+}
+
+} // namespace settingsfile

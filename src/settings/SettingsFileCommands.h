@@ -1,0 +1,45 @@
+// Saving the editors to a settings file and opening one into them: the two
+// commands of the File menu, their questions, dialogs and flags.
+#pragma once
+
+#include "settings/SettingsFile.h"
+
+#include <QObject>
+#include <functional>
+
+class QWidget;
+namespace ctl {
+class Dialogs;
+}
+
+namespace settingsfile {
+
+class SettingsFileCommands : public QObject {
+    Q_OBJECT
+public:
+    struct Deps {
+        QWidget* window = nullptr;
+        const ctl::Controls* controls = nullptr;
+        rlink::LinkState* st = nullptr;
+        ctl::Dialogs* dialogs = nullptr;
+        std::function<bool()> connected;
+        std::function<void()> uploadSettings; // the whole-configuration write
+        std::function<bool()> captionsMatch;  // the screen shows what the relay holds
+    };
+    explicit SettingsFileCommands(Deps deps);
+
+    // Returns whether a file was written.
+    bool ExportVQSettings1Click();
+    void ImportMMIFile1Click();
+
+    Editors editors() const;
+    // The ten group captions that end " - From File" once a file is applied.
+    static const char* const kFileCaptions[10][2];
+
+    std::function<QDateTime()> clock; // tests fix the writer's clock
+
+private:
+    Deps d;
+};
+
+} // namespace settingsfile
