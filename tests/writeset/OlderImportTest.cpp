@@ -101,6 +101,7 @@ TEST_F(OlderImportTest, LayoutHas177LinesOfExistingControls) {
 TEST_F(OlderImportTest, FixtureReachesEveryEditorInLineOrder) {
     controls().spin(QStringLiteral("SE_An1_HighVal"))->setValue(900);
     st().SettingsSaved = true;
+    const QString userCaption = controls().group(QStringLiteral("GroupBox16"))->caption();
     runImport(fixturePath());
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.lastText().toStdString();
     EXPECT_FALSE(st().LoadingSettingsFile);
@@ -159,7 +160,7 @@ TEST_F(OlderImportTest, FixtureReachesEveryEditorInLineOrder) {
     EXPECT_EQ(controls().combo(QStringLiteral("CB_An2_Type"))->itemIndex(), 0);
     EXPECT_EQ(controls().group(QStringLiteral("GroupBox43"))->caption(), QStringLiteral(" Starter Configuration - From File"));
     EXPECT_EQ(controls().group(QStringLiteral("GroupBox77"))->caption(), QStringLiteral(" Temperature Measurements - From File"));
-    EXPECT_EQ(controls().group(QStringLiteral("GroupBox16"))->caption(), QStringLiteral(" User Defined Data"));
+    EXPECT_EQ(controls().group(QStringLiteral("GroupBox16"))->caption(), userCaption); // not in the older layout
 }
 
 TEST_F(OlderImportTest, ValuesOutsideTheirEditorsAndLineEndings) {
