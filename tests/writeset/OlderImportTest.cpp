@@ -8,6 +8,7 @@
 #include "controls/Widgets.h"
 #include "settings/OlderImport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -17,7 +18,13 @@ namespace {
 
 using settings::older::Kind;
 
-QString fixturePath() { return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/older_import.set")); }
+// __FILE__ may be relative to the build folder, which is the test program's parent.
+QString fixturePath() {
+    const QString rel = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/older_import.set"));
+    if (QFileInfo(rel).isAbsolute() || QFileInfo::exists(rel))
+        return rel;
+    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).filePath(rel);
+}
 
 QList<QByteArray> fixtureLines() {
     QFile f(fixturePath());
@@ -26,6 +33,10 @@ QList<QByteArray> fixtureLines() {
     lines.removeLast(); // after the final line end
     for (QByteArray& l : lines)
         l.chop(1); // CR
+    if (lines.size() != 177) {
+        ADD_FAILURE() << "fixture has " << lines.size() << " lines";
+        lines.resize(177); // keep the cases from indexing past the end
+    }
     return lines;
 }
 
@@ -193,6 +204,7 @@ TEST_F(OlderImportTest, ValuesOutsideTheirEditorsAndLineEndings) {
         SCOPED_TRACE(c.what);
         makeForm(true);
         QList<QByteArray> lines = fixtureLines();
+        ASSERT_EQ(lines.size(), 177);
         lines[c.line] = c.value;
         runImport(write(lines, c.eol));
         EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.lastText().toStdString();
