@@ -33,6 +33,8 @@ class MotorModel {
     void clearEvents() { m_events.clear(); }
     void resetThermal() { m_thermal = 0; }
     void resetTrip();
+    // The motor stops without a trip (a relay on a bench).
+    void stop() { m_running = false; }
     void startSimulation();
     void stopSimulation();
     void setThermal(int percent);

@@ -27,6 +27,7 @@ struct SimRelay::Impl {
                 if (!f.name.isEmpty() && !store.contains(f.name)) store.insert(f.name, factoryBytes(f));
         model.attach(&store);
         if (opt.fullHistory) model.fillHistory();
+        if (opt.motorStopped) model.stop();
     }
 
     SimOptions opt;

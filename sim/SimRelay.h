@@ -14,6 +14,7 @@ struct SimOptions {
     bool silent = false;                     // answers nothing at all
     double corruptShare = 0.0;               // share (0..1) of records sent with a broken digit
     bool dropWrites = false;                 // accepts write frames but keeps the old block
+    bool motorStopped = false;               // the motor stands still (blocks may be written)
     int replyDelayMs = 0;                    // SimPort: delay before a reply starts
     bool paced = false;                      // SimPort: release bytes at 19200 baud
     quint32 seed = 1;                        // for the corruption and the motor's noise

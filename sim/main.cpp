@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
                                     QStringLiteral("Send replies at once instead of at 19200 baud."));
     const QCommandLineOption fullHistory(QStringLiteral("full-history"),
                                          QStringLiteral("Start with 1400 events and 35 faults in the relay's memory."));
-    parser.addOptions({revision, silent, corrupt, dropWrites, delay, noPace, fullHistory});
+    const QCommandLineOption stopped(QStringLiteral("stopped"), QStringLiteral("The motor stands still."));
+    parser.addOptions({revision, silent, corrupt, dropWrites, delay, noPace, fullHistory, stopped});
     parser.process(app);
 
     sim::SimOptions options;
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     }
     options.silent = parser.isSet(silent);
     options.dropWrites = parser.isSet(dropWrites);
+    options.motorStopped = parser.isSet(stopped);
     options.paced = !parser.isSet(noPace);
     options.fullHistory = parser.isSet(fullHistory);
 

@@ -4,6 +4,7 @@
 #include "app/FrontPage.h"
 #include "app/HeadlessRecords.h"
 #include "app/HeadlessSettingsFile.h"
+#include "app/HeadlessSettings.h"
 #include "app/MainWindow.h"
 #include "access/ConsoleEcho.h"
 #include "access/PasswordStore.h"
@@ -48,7 +49,20 @@ StartOptions parseCommandLine(const QStringList& arguments) {
         QStringLiteral("trace"),
         QStringLiteral("Writes every frame sent and every packet received to FILE, one tab-separated line each."),
         QStringLiteral("FILE"));
-    parser.addOptions({port, connect, dataDir, noSplash, setAccess, trace});
+    // Listed for --help; the headless settings commands parse them themselves.
+    const QCommandLineOption saveSettings(
+        QStringLiteral("save-settings"),
+        QStringLiteral("Reads every block from the relay on --port and saves them to FILE, without a window."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption writeSettings(
+        QStringLiteral("write-settings"),
+        QStringLiteral("Checks FILE and writes its blocks to the relay on --port, without a window."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption blocks(QStringLiteral("blocks"),
+                                    QStringLiteral("With --write-settings: the blocks to write (settings, logic, "
+                                                   "starter, relays, comms, drive, ext-modules, int-comms, ext-comms)."),
+                                    QStringLiteral("LIST"));
+    parser.addOptions({port, connect, dataDir, noSplash, setAccess, trace, saveSettings, writeSettings, blocks});
     parser.addOptions(headlessRecordOptions());
     parser.addOptions(headlessSettingsFileOptions());
     parser.process(arguments);
@@ -126,6 +140,8 @@ int run(int argc, char** argv) {
         return runHeadlessRecords(argc, argv);
     if (wantsHeadlessSettingsFile(argc, argv))
         return runHeadlessSettingsFile(argc, argv);
+    if (wantsHeadlessSettings(argc, argv))
+        return runHeadlessSettings(argc, argv);
     QApplication a(argc, argv);
     nameApplication();
     const StartOptions options = parseCommandLine(QApplication::arguments());

@@ -23,5 +23,7 @@ StartOptions parseCommandLine(const QStringList& arguments);
 // reason, when the explicit folder cannot be made.
 QString chooseDataDir(const QString& explicitDir, const QString& exeDir, QString* error = nullptr);
 int run(int argc, char** argv);
+// Application name, version and organisation for QCoreApplication.
+void nameApplication();
 
 } // namespace app

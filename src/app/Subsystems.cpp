@@ -27,7 +27,9 @@ void installSubsystems(Shell& sh) {
     config::installCalculators(sh);
     config::installEditorRules(sh);
     records::install(sh);
+    config::installWriteSet(sh);
     settingsfile::install(sh, &TForm1::downloadedCaptionsMatch);
+    settings::installOlderImport(sh, &TForm1::downloadedCaptionsMatch);
     // Last: its menu item comes after every other Options item.
     app::installLinkMonitor(sh);
 }

@@ -341,6 +341,67 @@ void NetModule::applyBytes(const rlink::RecordReader& r, int protocol, int first
     }
 }
 
+void NetModule::readBytes(const rlink::RecordReader& r, int first, int last, int recordBase, Bytes& bytes,
+                          int namePos) {
+    for (int k = first; k <= last; ++k)
+        bytes[size_t(k)] = quint8(r.num(recordBase + 3 * (k - first), 3));
+    if (namePos > 0) {
+        const QByteArray name = r.raw(namePos, kNameLength);
+        for (int i = 0; i < kNameLength; ++i)
+            bytes[size_t(kSettingsBytes + i)] = quint8(i < name.size() ? name[i] : 0);
+    }
+}
+
+std::vector<NetModule::ByteDifference> NetModule::differences(int protocol, const Bytes& relay,
+                                                              const Bytes& toWrite) const {
+    std::vector<ByteDifference> out;
+    auto [begin, end] = rowsOf(protocol);
+    QHash<QString, int> parts; // "IP address" 1 to 4, in row order
+    for (const ByteRow* r = begin; r != end; ++r) {
+        if (r->src == Src::Zero)
+            continue;
+        const int part = r->src == Src::Spin ? ++parts[QString::fromLatin1(r->label)] : 0;
+        for (int i = 0; i < r->count; ++i) {
+            const size_t k = size_t(r->first + i);
+            if (relay[k] == toWrite[k])
+                continue;
+            QString label;
+            QString was = QString::number(relay[k]), now = QString::number(toWrite[k]);
+            if (r->src == Src::Spin) {
+                const QString base = QString::fromLatin1(r->label);
+                // Address rows come in fours; the time-out stands alone.
+                label = base.contains(QLatin1String("Time")) ? base : QStringLiteral("%1, part %2").arg(base).arg(part);
+            } else {
+                const QTableWidget* g = grid(r->name);
+                const bool bits = r->src == Src::Bits;
+                const QStringList& list = bits ? fieldbus::bitList() : fieldbus::wordList();
+                label = bits ? QStringLiteral("%1 b%2").arg(fieldbus::cellText(g, 0, r->col).trimmed())
+                                   .arg(r->row + i - 1, 2, 10, QLatin1Char('0'))
+                             : fieldbus::cellText(g, r->row + i, 0).trimmed();
+                was = list.value(relay[k], was);
+                now = list.value(toWrite[k], now);
+            }
+            out.push_back({label, was, now});
+        }
+    }
+    if (protocol == proto::Profinet) {
+        const auto flag = [](quint8 byte0, int f) { return (byte0 & f) ? QStringLiteral("Set") : QStringLiteral("Not set"); };
+        for (const auto& [f, label] : {std::pair{proto::kSetDeviceNameFlag, "Set device name"},
+                                       std::pair{proto::kSetIPAddrFlag, "Set IP address"}})
+            if ((relay[0] & f) != (toWrite[0] & f))
+                out.push_back({QString::fromLatin1(label), flag(relay[0], f), flag(toWrite[0], f)});
+        auto text = [](const Bytes& b) {
+            QByteArray n;
+            for (int i = 0; i < kNameLength && b[size_t(kSettingsBytes + i)]; ++i)
+                n += char(b[size_t(kSettingsBytes + i)]);
+            return cleanName(QString::fromLatin1(n));
+        };
+        if (text(relay) != text(toWrite))
+            out.push_back({QStringLiteral("Device name"), text(relay), text(toWrite)});
+    }
+    return out;
+}
+
 void NetModule::applyName(const rlink::RecordReader& r, int pos) {
     m_deviceName->setText(cleanName(QString::fromLatin1(r.raw(pos, kNameLength))));
 }

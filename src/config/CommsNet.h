@@ -97,6 +97,18 @@ public:
     // Every control the byte and status tables of this module name.
     ControlRefs tableControls() const;
 
+    // Settings and name bytes of `protocol` (4..7) that differ between what
+    // the relay reported and what the editors would send: label, relay value,
+    // value to write.
+    struct ByteDifference {
+        QString label, relay, toWrite;
+    };
+    std::vector<ByteDifference> differences(int protocol, const Bytes& relay, const Bytes& toWrite) const;
+    // Bytes first..last of a record (byte k at recordBase + 3 (k - first)),
+    // as applyBytes reads them; the PROFINET name when namePos > 0.
+    static void readBytes(const rlink::RecordReader& r, int first, int last, int recordBase, Bytes& bytes,
+                          int namePos = 0);
+
     // Double-click on one of the four grids.
     void gridDblClick(QTableWidget* grid);
 

@@ -187,4 +187,39 @@ void ExtComms::decodeK(const rlink::RecordReader& r) {
 
 void ExtComms::decodeN(const rlink::RecordReader& r) { m_net->decodeStatus(r, type()); }
 
+// ---- change notes -------------------------------------------------------------------
+
+std::optional<QList<writediff::Field>> ExtComms::differences() const {
+    const auto& records = s.st.lastBlockPayload;
+    if (!records.contains("j"))
+        return std::nullopt;
+    QList<writediff::Field> out;
+    try {
+        const rlink::RecordReader j(records.value("j"));
+        const int relayType = j.num(2, 3) & proto::kProtocolMask;
+        const int t = qMax(type(), 0);
+        const ctl::ComboList* sel = s.controls.combo(QStringLiteral("cbExtCommsTypeSel"));
+        auto item = [sel](int i) { return i < sel->count() ? sel->itemText(i).trimmed() : QStringLiteral("item %1").arg(i); };
+        if (relayType != t) {
+            out.append({writediff::labelOf(sel), item(relayType), item(t)});
+            return out;
+        }
+        if (t != proto::ModbusTcp && t != proto::Profinet)
+            return out;
+        if (!records.contains("k"))
+            return std::nullopt;
+        NetModule::Bytes relay{};
+        relay[0] = quint8(j.num(2, 3));
+        NetModule::readBytes(j, 1, 49, 5, relay);
+        NetModule::readBytes(rlink::RecordReader(records.value("k")), 50, 65, 2, relay, t == proto::Profinet ? 50 : 0);
+        NetModule::Bytes now{};
+        m_net->fillBytes(t, now);
+        for (const auto& d : m_net->differences(t, relay, now))
+            out.append({d.label, d.relay, d.toWrite});
+    } catch (const rlink::FieldError&) {
+        // An accepted record has its fields; a short one compares what it has.
+    }
+    return out;
+}
+
 } // namespace config

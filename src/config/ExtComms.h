@@ -4,8 +4,10 @@
 #pragma once
 
 #include "config/CommsNet.h"
+#include "config/WriteDiff.h"
 
 #include <QObject>
+#include <optional>
 
 struct Shell;
 namespace rlink {
@@ -35,6 +37,9 @@ public:
     void decodeN(const rlink::RecordReader& r);
 
     int type() const;
+    // How the editors differ from the j and k records the relay last
+    // reported; nothing when they have not been read.
+    std::optional<QList<writediff::Field>> differences() const;
     // Every control the tables of this page name (the module's included).
     ControlRefs tableControls() const;
     NetModule& net() { return *m_net; }

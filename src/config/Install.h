@@ -10,4 +10,5 @@ void installModules(Shell& sh);      // external modules, fieldbus pickers
 void installComms(Shell& sh);        // communication network, internal and external comms
 void installCalculators(Shell& sh);  // calculator page and the Settings-page panels
 void installEditorRules(Shell& sh);  // exit rules of every editor (after all pages exist)
+void installWriteSet(Shell& sh);     // whole-configuration write (after every writer exists)
 } // namespace config

@@ -663,4 +663,77 @@ void IntComms::writeModule(int p) {
     s.progress->begin(QStringLiteral("Transmitting internal communication 01"), 0, 200);
 }
 
+// ---- change notes -------------------------------------------------------------------
+
+std::optional<QList<writediff::Field>> IntComms::differences() const {
+    const auto& records = s.st.lastBlockPayload;
+    const QString rev = s.revision();
+    const bool module = rlink::gateStrict(rev, kRev5c);
+    const QByteArray key = module ? QByteArrayLiteral("ba") : QByteArrayLiteral("M");
+    if (!records.contains(key))
+        return std::nullopt;
+    const rlink::RecordReader r(records.value(key));
+    QList<writediff::Field> out;
+    const ctl::ComboList* protocols = s.controls.combo(QStringLiteral("cbCommsProtocol"));
+    auto add = [&out](const QWidget* w, const QString& relay, const QString& now) {
+        if (relay != now)
+            out.append({writediff::labelOf(w), relay, now});
+    };
+    auto item = [](const ctl::ComboList* cb, int i) {
+        return i >= 0 && i < cb->count() ? cb->itemText(i).trimmed() : QStringLiteral("item %1").arg(i);
+    };
+    try {
+        const int relayProtocol = module ? r.num(3, 3) & proto::kProtocolMask : r.num(posOf(Net::Protocol, true), 3);
+        const int p = protocol();
+        add(protocols, item(protocols, relayProtocol), item(protocols, p));
+        if (relayProtocol != p)
+            return out; // the other settings belong to another protocol
+        if (p >= proto::Profibus && p <= proto::CANbus) {
+            const int a = r.num(posOf(Net::Address, !module), 3);
+            const ctl::SpinEdit* addr = s.controls.spin(QStringLiteral("seCommsAddr"));
+            add(addr, QString::number(p == proto::ModbusRtu ? a : a & 0x7f), QString::number(addr->value()));
+            if (p == proto::Profibus) {
+                const ctl::ComboList* gsd = s.controls.combo(QStringLiteral("cbGSD_Support"));
+                add(gsd, item(gsd, rlink::bitTest(quint8(a), 7) ? 1 : 0), item(gsd, gsd->itemIndex()));
+                return out;
+            }
+            if (p == proto::CANbus) {
+                const ctl::TriCheck* rz = s.controls.check(QStringLiteral("cbRZComp"));
+                auto onOff = [](bool on) { return on ? QStringLiteral("Selected") : QStringLiteral("Not selected"); };
+                add(rz, onOff(rlink::bitTest(quint8(a), 7)), onOff(rz->isTicked()));
+            }
+            if (!module && !rlink::revAtLeast(rev, kRev2e))
+                return out; // older firmware reports address and protocol only
+            const ctl::ComboList* baud = s.controls.combo(QStringLiteral("cbBaudRate"));
+            add(baud, item(baud, r.num(posOf(Net::Baud, !module), 3)), item(baud, baud->itemIndex()));
+            const ctl::SpinEdit* timeOut = s.controls.spin(QStringLiteral("seModTimeOut"));
+            add(timeOut, QString::number(r.num(posOf(Net::TimeOut, !module), 3)), QString::number(timeOut->value()));
+            if (p == proto::CANbus)
+                for (const HexAddr& h : kHexAddrs) {
+                    const int v = r.num(posOf(h.hi, !module), 3) * 256 + r.num(posOf(h.lo, !module), 3);
+                    const QLineEdit* ed = s.controls.edit(QString::fromLatin1(h.editor));
+                    add(ed, hexAddrText(v),
+                        hexAddrValid(ed->text()) ? hexAddrText(hexAddrValue(ed->text().toUpper())) : ed->text());
+                }
+            return out;
+        }
+        if (p == proto::ModbusTcp || p == proto::Profinet) {
+            if (!records.contains("bb"))
+                return std::nullopt;
+            NetModule::Bytes relay{};
+            relay[0] = quint8(r.num(3, 3));
+            NetModule::readBytes(r, 1, 49, 6, relay);
+            NetModule::readBytes(rlink::RecordReader(records.value("bb")), 50, 65, 3, relay,
+                                 p == proto::Profinet ? 51 : 0);
+            NetModule::Bytes now{};
+            m_net->fillBytes(p, now);
+            for (const auto& d : m_net->differences(p, relay, now))
+                out.append({d.label, d.relay, d.toWrite});
+        }
+    } catch (const rlink::FieldError&) {
+        // An accepted record has its fields; a short one compares what it has.
+    }
+    return out;
+}
+
 } // namespace config

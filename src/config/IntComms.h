@@ -5,10 +5,12 @@
 #pragma once
 
 #include "config/CommsNet.h"
+#include "config/WriteDiff.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <optional>
 
 struct Shell;
 class QWidget;
@@ -54,6 +56,9 @@ public:
     void decodeN(const rlink::RecordReader& r);
 
     int protocol() const;
+    // How the editors differ from the block the relay last reported (M below
+    // "Rev 5c", else ba and bb); nothing when it has not been read.
+    std::optional<QList<writediff::Field>> differences() const;
     // Every control the tables of this page name (the module's included).
     ControlRefs tableControls() const;
     NetModule& net() { return *m_net; }

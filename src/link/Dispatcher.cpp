@@ -253,6 +253,8 @@ void Dispatcher::ComDataPacket1Packet(const QByteArray& payload) {
         return;
     }
 
+    if (kind->block)
+        s.st.lastBlockPayload.insert(key, reader.payload());
     confirmWrite(key, reader.payload());
     completeRead(key);
 
@@ -394,8 +396,6 @@ void Dispatcher::completeSequential(const QByteArray& key) {
     if (!row || !(s.st.*row->job))
         return;
     s.st.*row->job = false;
-    if (keyIs(key, "j"))
-        s.st.auditReadComplete = true;
     const QString rev = s.revision();
     const Stage* next = &row->later;
     if (row->gate) {
@@ -409,9 +409,11 @@ void Dispatcher::completeSequential(const QByteArray& key) {
         s.progress->setText(QString::fromLatin1(next->text));
         return;
     }
-    // End of the chain.
+    // End of the chain. Only its last stage proves every block was read: an
+    // earlier stage may still have failed after it, and "Rev 00" firmware ends
+    // the chain early without reading the rest.
     s.st.sequentialReadActive = false;
-    if (keyIs(key, "O") || keyIs(key, "G") || keyIs(key, "ba"))
+    if (rev != kRevLatest && (keyIs(key, "O") || keyIs(key, "G") || keyIs(key, "k") || keyIs(key, "bb")))
         s.st.auditReadComplete = true;
     s.progress->setText(QStringLiteral("Reading complete"));
     s.progress->setPosition(s.progress->maximum());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 
@@ -96,14 +97,19 @@ struct LinkState {
 
     int identityPollCount = 0;
     bool massDownloadActive = false;
+    int massDownloadStep = 0; // the whole-configuration write's next step, 0..8
     bool simSendJob = false;
     bool recorderArmed = false;
     bool clockEditing = false;
     bool statisticsEditing = false;
-    // Set when a sequential read ends after O, G or ba, and when a j record
-    // completes its read job; the audit consumes it.
+    // Set when a sequential read ends at its last stage (O, G, k or bb by
+    // firmware), and when the Ext. Comms page's own j read completes; the audit
+    // consumes it.
     bool auditReadComplete = false;
 
+    // The last accepted payload of each configuration block ("S", "W", "ba"...),
+    // what the relay last reported; kept until the port closes.
+    QHash<QByteArray, QByteArray> lastBlockPayload;
     // Audit and upgrade state the settings file's save command reads: where a
     // template or a per-cubicle copy of the settings goes instead of asking.
     bool auditRunning = false;

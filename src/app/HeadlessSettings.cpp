@@ -1,0 +1,335 @@
+// --save-settings and --write-settings: a relay's whole configuration to a
+// settings file and back, with no window and no message box. Reasons go to
+// standard error; exit 0 on success, 1 when a block was not answered or a
+// write not confirmed (or the file has errors), 2 when it could not run.
+#include "app/HeadlessSettings.h"
+
+#include "app/AppStart.h"
+#include "app/MainWindow.h"
+#include "config/LogicStarterFields.h"
+#include "config/WritePopup.h"
+#include "link/CommSetup.h"
+#include "link/Port.h"
+#include "controls/Progress.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCommandLineParser>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QTextStream>
+
+// The settings file's reader and writer come with the settings-file commands.
+#if __has_include("settings/SettingsFile.h")
+#include "settings/SettingsFile.h"
+#define VQ_HAVE_SETTINGS_FILE 1
+#endif
+
+namespace app {
+
+#ifdef VQ_HAVE_SETTINGS_FILE
+namespace {
+
+// A message's line breaks ("\r", "\r\n") as blanks: one line per message.
+QString oneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
+}
+
+// Messages go to standard error; every question is answered No, every dialog Cancel.
+class HeadlessDialogs : public ctl::Dialogs {
+public:
+    explicit HeadlessDialogs(QTextStream& err) : m_err(err) {}
+    int message(ctl::MsgKind, const QString& text, int buttons, const QString& = {}) override {
+        last = text;
+        ++count;
+        if (echo)
+            m_err << oneLine(text) << Qt::endl;
+        if (buttons & ctl::No)
+            return ctl::No;
+        if (buttons & ctl::Cancel)
+            return ctl::Cancel;
+        return ctl::Ok;
+    }
+    int exec(QDialog*) override { return QDialog::Rejected; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString existingDirectory(const QString&, const QString&) override { return {}; }
+
+    QString last;
+    int count = 0;
+    bool echo = true;
+
+private:
+    QTextStream& m_err;
+};
+
+// Names of the read jobs, for a relay that left some unanswered.
+struct JobName {
+    rlink::JobFlag job;
+    const char* name;
+};
+const JobName kReadJobs[] = {
+    {&rlink::LinkState::readSettingsJob, "settings"},     {&rlink::LinkState::readLogicJob, "logic"},
+    {&rlink::LinkState::readStarterJob, "starter"},       {&rlink::LinkState::readRelaysJob, "relays"},
+    {&rlink::LinkState::readCommsJob, "comms"},           {&rlink::LinkState::readUserJob, "drive"},
+    {&rlink::LinkState::readExtMod1Job, "ext-modules"},   {&rlink::LinkState::readExtMod2Job, "ext-modules 02"},
+    {&rlink::LinkState::readExtComms1Job, "ext-comms"},   {&rlink::LinkState::readExtComms2Job, "ext-comms 02"},
+    {&rlink::LinkState::readIntComms1Job, "int-comms"},   {&rlink::LinkState::readIntComms2Job, "int-comms 02"},
+};
+
+// How long a relay may take for the connect upload: twice the longest read
+// patience of the scheduler (20 polls of 350 ms), the bursts repeating meanwhile.
+constexpr int kUploadPatienceMs = 15000;
+// A whole write of every block, each at its patience.
+constexpr int kWritePatienceMs = 120000;
+
+void runUntil(const std::function<bool()>& done, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+class Session {
+public:
+    Session(const QString& dataDir, QTextStream& err) : err(err), dialogs(err) {
+        TForm1::Options o;
+        o.dataDir = dataDir;
+        o.dialogs = &dialogs;
+        // The window's own start-up notes (a missing audit details file) are
+        // no business of a settings command.
+        dialogs.echo = false;
+        form = std::make_unique<TForm1>(o);
+        dialogs.echo = true;
+    }
+    ~Session() {
+        if (form->ComPort1().connected())
+            form->Connect1Click();
+    }
+
+    // Opens the port and waits for the connect upload. 0, 1 (blocks missing) or 2.
+    int connectAndUpload(const QString& port) {
+        form->Form2().selectPort(port == QLatin1String("sim") ? rlink::kSimPortName : port);
+        dialogs.echo = false;
+        form->Connect1Click();
+        dialogs.echo = true;
+        if (!form->ComPort1().connected()) {
+            err << oneLine(dialogs.last) << Qt::endl;
+            return 2;
+        }
+        rlink::LinkState& st = form->shell().st;
+        dialogs.echo = false; // "All settings uploaded"
+        runUntil([&] { return !st.connectUploadActive; }, kUploadPatienceMs);
+        dialogs.echo = true;
+        if (!st.connectUploadActive)
+            return 0;
+        QStringList missing;
+        for (const JobName& j : kReadJobs)
+            if (st.*j.job)
+                missing << QString::fromLatin1(j.name);
+        err << "The relay did not answer every block: " << missing.join(QStringLiteral(", ")) << Qt::endl;
+        return 1;
+    }
+
+    settingsfile::Editors editors() {
+        return settingsfile::editorsOf(form.get(), form->shell().controls, form->shell().st);
+    }
+
+    QTextStream& err;
+    HeadlessDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+};
+
+// --blocks names to write steps.
+std::optional<QList<int>> stepsOf(const QString& list, int starterType, QString* bad) {
+    QList<int> steps;
+    for (QString name : list.split(u',', Qt::SkipEmptyParts)) {
+        name = name.trimmed().toLower();
+        int step = -1;
+        if (name == QLatin1String("relays"))
+            step = starterType > 0 ? 2 : 1; // the output relays go with the block that carries them
+        else if (name == QLatin1String("comms") || name == QLatin1String("int-comms"))
+            step = 3;
+        else
+            for (int k = 0; k < config::kWriteSteps; ++k)
+                if (const char* cli = config::kWriteStepDefs[size_t(k)].cliName; cli && name == QLatin1String(cli))
+                    step = k;
+        if (step < 0) {
+            *bad = name;
+            return std::nullopt;
+        }
+        if (!steps.contains(step))
+            steps.append(step);
+    }
+    std::sort(steps.begin(), steps.end());
+    return steps;
+}
+
+int saveSettings(Session& session, const QString& port, const QString& out) {
+    if (const int rc = session.connectAndUpload(port); rc != 0)
+        return rc;
+    const QByteArray bytes = settingsfile::renderSettings(session.editors());
+    if (const QString error = settingsfile::saveAtomically(out, bytes); !error.isEmpty()) {
+        session.err << error << Qt::endl;
+        return 2;
+    }
+    return 0;
+}
+
+int writeSettings(Session& session, const QString& port, const QString& in, const QString& blocks, bool blocksSet) {
+    QString bad;
+    if (blocksSet && !stepsOf(blocks, 0, &bad)) {
+        session.err << "Unknown block \"" << bad
+                    << "\" (settings, logic, starter, relays, comms, drive, ext-modules, int-comms, ext-comms)"
+                    << Qt::endl;
+        return 2;
+    }
+    QByteArray bytes;
+    if (const QString error = settingsfile::readFile(in, &bytes); !error.isEmpty()) {
+        session.err << error << Qt::endl;
+        return 2;
+    }
+    // Checked before anything is sent.
+    {
+        settingsfile::Editors e = session.editors();
+        const settingsfile::ReadResult check = settingsfile::loadIntoEditors(e, bytes);
+        if (check.hasErrors()) {
+            for (const QString& m : check.messages)
+                session.err << oneLine(m) << Qt::endl;
+            return 1;
+        }
+    }
+    if (const int rc = session.connectAndUpload(port); rc != 0)
+        return rc;
+    // The upload filled the editors with the relay's values: the file's go over them.
+    Shell& sh = session.form->shell();
+    const QString relayRevision = sh.revision();
+    {
+        settingsfile::Editors e = session.editors();
+        settingsfile::loadIntoEditors(e, bytes);
+    }
+    sh.setRevision(relayRevision);
+
+    auto* ws = session.form->findChild<config::WriteSet*>();
+    ws->adjustToRevision();
+    QList<int> steps;
+    if (blocksSet) {
+        steps = *stepsOf(blocks, config::starterType(sh), &bad);
+    } else {
+        // What the dialog offers this relay; calibration never from here.
+        for (int k = 0; k < config::kCalibrationStep; ++k)
+            if (k != config::kExtCommsStep || ws->frmWriteSet->box(k)->isVisibleTo(ws->frmWriteSet))
+                steps.append(k);
+    }
+    bool allConfirmed = true;
+    QTextStream out(stdout);
+    // A named block this relay's firmware does not have is not written.
+    const bool extComms = ws->frmWriteSet->box(config::kExtCommsStep)->isVisibleTo(ws->frmWriteSet);
+    if (!extComms && steps.removeAll(config::kExtCommsStep) > 0) {
+        out << config::kWriteStepDefs[config::kExtCommsStep].caption << ": not on this relay" << Qt::endl;
+        allConfirmed = false;
+    }
+    for (int k = 0; k < config::kWriteSteps; ++k)
+        ws->frmWriteSet->box(k)->setChecked(steps.contains(k));
+
+    bool done = false;
+    int messagesBefore = 0;
+    ws->stepDone = [&](const config::WriteSet::StepResult& r) {
+        const QString caption = QString::fromLatin1(config::kWriteStepDefs[size_t(r.step)].caption);
+        QString text = r.text;
+        bool ok = r.dialog && !r.failed;
+        if (!r.dialog)
+            text = session.dialogs.count > messagesBefore ? session.dialogs.last : QStringLiteral("not written");
+        out << caption << ": " << oneLine(text) << Qt::endl;
+        allConfirmed = allConfirmed && ok;
+        messagesBefore = session.dialogs.count;
+    };
+    ws->finished = [&] { done = true; };
+    session.dialogs.echo = false; // each block's line says it
+    messagesBefore = session.dialogs.count;
+    ws->start();
+    TfrmProgress& progress = session.form->frmProgress();
+    runUntil(
+        [&] {
+            // Nobody reads a failure's dialog here: close it as its Ok would.
+            if (progress.isShowing() && progress.okEnabled())
+                progress.btOkClick();
+            return done;
+        },
+        kWritePatienceMs);
+    session.dialogs.echo = true;
+    if (!done) {
+        session.err << "The write did not finish in time." << Qt::endl;
+        return 1;
+    }
+    // A sequence that ended early (a failed write, a lost port) left blocks unwritten.
+    if (sh.st.massDownloadStep <= config::kWriteSteps) {
+        if (allConfirmed)
+            session.err << "The write ended before every block was written." << Qt::endl;
+        return 1;
+    }
+    return allConfirmed ? 0 : 1;
+}
+
+} // namespace
+#endif
+
+bool wantsHeadlessSettings(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--save-settings") == 0 || qstrcmp(argv[i], "--write-settings") == 0 ||
+            qstrncmp(argv[i], "--save-settings=", 16) == 0 || qstrncmp(argv[i], "--write-settings=", 17) == 0)
+            return true;
+    return false;
+}
+
+int runHeadlessSettings(int argc, char** argv) {
+    // No window and no display needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication a(argc, argv);
+    nameApplication();
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port of the relay."), QStringLiteral("PORT"));
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Application folder."),
+                                     QStringLiteral("DIR"));
+    const QCommandLineOption save(QStringLiteral("save-settings"), QStringLiteral("Settings file to write."),
+                                  QStringLiteral("OUT.set"));
+    const QCommandLineOption write(QStringLiteral("write-settings"), QStringLiteral("Settings file to write to the relay."),
+                                   QStringLiteral("IN.set"));
+    const QCommandLineOption blocks(QStringLiteral("blocks"), QStringLiteral("Blocks to write."), QStringLiteral("LIST"));
+    const QCommandLineOption noSplash(QStringLiteral("no-splash"), QStringLiteral("Ignored here."));
+    parser.addOptions({port, dataDir, save, write, blocks, noSplash});
+    if (!parser.parse(QApplication::arguments())) {
+        err << parser.errorText() << Qt::endl;
+        return 2;
+    }
+    if (parser.isSet(save) == parser.isSet(write)) {
+        err << "Give one of --save-settings and --write-settings." << Qt::endl;
+        return 2;
+    }
+    if (parser.value(port).isEmpty()) {
+        err << "--save-settings and --write-settings need --port PORT." << Qt::endl;
+        return 2;
+    }
+    if (parser.isSet(blocks) && !parser.isSet(write)) {
+        err << "--blocks goes with --write-settings." << Qt::endl;
+        return 2;
+    }
+
+#ifdef VQ_HAVE_SETTINGS_FILE
+    Session session(chooseDataDir(parser.value(dataDir), QApplication::applicationDirPath()), err);
+    if (parser.isSet(save))
+        return saveSettings(session, parser.value(port), parser.value(save));
+    return writeSettings(session, parser.value(port), parser.value(write), parser.value(blocks), parser.isSet(blocks));
+#else
+    err << "This build has no settings files." << Qt::endl;
+    return 2;
+#endif
+}
+
+} // namespace app
