@@ -119,7 +119,7 @@ TEST_F(WriteSetTest, EveryBoxIsWrittenAndVerifiedOnTheRelay) {
     controls().edit(QStringLiteral("ebDriveID"))->setText(QStringLiteral("P4"));
     controls().spin(QStringLiteral("seDF_DelTime_9"))->setValue(650);
     int calibrationWrites = 0;
-    form->shell().calibrationWrite = [&] { ++calibrationWrites; };
+    form->shell().writeCalibration = [&] { ++calibrationWrites; };
 
     openWith({0, 1, 2, 3, 4, 5, 6, 7});
     EXPECT_FALSE(box(7)->isChecked()); // the Calibration page is hidden
@@ -223,7 +223,7 @@ TEST_F(WriteSetTest, CancelStartsNothingAndBoxesKeepTheirState) {
 TEST_F(WriteSetTest, CalibrationStepOnlyWhileThePageShowsAndTheFactoryPasswordUnlocked) {
     connectAndUpload();
     int writes = 0;
-    form->shell().calibrationWrite = [&] { ++writes; };
+    form->shell().writeCalibration = [&] { ++writes; };
     QTabWidget* tabs = form->shell().PageControl1;
     const int tab = tabs->indexOf(controls().widget(QStringLiteral("tsCalibration")));
     struct Case {
