@@ -99,13 +99,13 @@ QString chooseDataDir(const QString& explicitDir, const QString& exeDir, QString
     return user;
 }
 
-namespace {
 void nameApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("Vorquel Frontend"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VQ_VERSION));
     QCoreApplication::setOrganizationName(QStringLiteral("Vorquel"));
 }
 
+namespace {
 // A start-up error: told on the error output, exit code 2 as for a wrong
 // command line.
 int startError(const QString& text) {

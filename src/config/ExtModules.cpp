@@ -82,10 +82,9 @@ ExtModules::ExtModules(Shell& sh) : QObject(sh.window), s(sh) {
 
     sh.dispatcher->setDecoder("D", [this](const rlink::RecordReader& r) { applyD(r); });
     sh.dispatcher->setDecoder("G", [this](const rlink::RecordReader& r) { applyG(r); });
-    sh.revisionAdjusters.push_back([this] {
-        adjustToRevision();
-        updateOutputReadings();
-    });
+    sh.revisionAdjusters.push_back([this] { adjustToRevision(); });
+    // The readings follow the live values on every tick.
+    sh.systemTimerSteps.push_back([this] { updateOutputReadings(); });
 }
 
 void ExtModules::note(const QString& text) {
