@@ -33,19 +33,6 @@ const QString kLowSpeedCaption = QStringLiteral(" Low Speed Motor Setting ");
 const QString kHighSpeedCaption = QStringLiteral(" High Speed Motor Setting ");
 const QString kFullLoadCaption = QStringLiteral(" Motor Full Load Setting ");
 
-quint8& flagsRef(rlink::LinkState& st, int byte) {
-    switch (byte) {
-    case 1:
-        return st.FeatureFlags1;
-    case 2:
-        return st.FeatureFlags2;
-    case 3:
-        return st.FeatureFlags3;
-    default:
-        return st.FeatureFlags4;
-    }
-}
-
 // Text of a display field of another page (memo, edit or label), when it exists.
 void setDisplayText(const ctl::Controls& c, const QString& name, const QString& text) {
     if (!c.has(name))
@@ -383,7 +370,7 @@ void Settings::cbExpModConnectClick() { markChanged(s, kGroup); }
 
 void Settings::rebuildFeatureFlags() {
     for (const FeatureBit& b : featureBits()) {
-        quint8& byte = flagsRef(s.st, b.byte);
+        quint8& byte = s.st.featureFlags(b.byte);
         const QString name = QString::fromLatin1(b.control);
         const Qt::CheckState state =
             b.radio ? (s.controls.get<ctl::RadioGroup>(name)->itemIndex() == 1 ? Qt::Checked : Qt::Unchecked)
@@ -394,7 +381,7 @@ void Settings::rebuildFeatureFlags() {
 
 void Settings::spreadFeatureFlags() {
     for (const FeatureBit& b : featureBits()) {
-        const bool on = rlink::bitTest(flagsRef(s.st, b.byte), b.bit);
+        const bool on = rlink::bitTest(s.st.featureFlags(b.byte), b.bit);
         const QString name = QString::fromLatin1(b.control);
         if (b.radio)
             s.controls.get<ctl::RadioGroup>(name)->setItemIndexQuiet(on ? 1 : 0);
@@ -458,7 +445,7 @@ void Settings::decode(const rlink::RecordReader& r) {
             break;
         }
         case In::Flags:
-            flagsRef(s.st, flagsByte(f.control)) = quint8(v);
+            s.st.featureFlags(flagsByte(f.control)) = quint8(v);
             break;
         }
     }
@@ -513,7 +500,7 @@ QByteArray Settings::buildFrame(QString* failed) {
             break;
         }
         case Out::Flags:
-            v = flagsRef(s.st, flagsByte(f.control));
+            v = s.st.featureFlags(flagsByte(f.control));
             break;
         }
         // A selector without a choice, a text that is no number or a value

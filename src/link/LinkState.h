@@ -119,12 +119,16 @@ struct LinkState {
     QString cubicleFolder;
     QString settingsFileName;
 
-    // Live-record state other Parts read.
+    // Live-record state other subsystems read.
     bool MotorInService = false;
     quint8 FeatureFlags1 = 0;
     quint8 FeatureFlags2 = 0;
     quint8 FeatureFlags3 = 0;
     quint8 FeatureFlags4 = 0;
+    // Feature byte 1..4 by its number (anything else: byte 4).
+    quint8& featureFlags(int byte) {
+        return byte == 1 ? FeatureFlags1 : byte == 2 ? FeatureFlags2 : byte == 3 ? FeatureFlags3 : FeatureFlags4;
+    }
 
     bool anyReadJob() const {
         return readSettingsJob || readLogicJob || readRelaysJob || readStarterJob || readCommsJob || readUserJob ||

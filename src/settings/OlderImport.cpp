@@ -131,19 +131,6 @@ int toInt(long long v) {
     return int(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-quint8& flagsRef(rlink::LinkState& st, int byte) {
-    switch (byte) {
-    case 1:
-        return st.FeatureFlags1;
-    case 2:
-        return st.FeatureFlags2;
-    case 3:
-        return st.FeatureFlags3;
-    default:
-        return st.FeatureFlags4;
-    }
-}
-
 // Clears a flag on every way out of a scope.
 struct FlagGuard {
     bool& flag;
@@ -212,7 +199,7 @@ void apply(Shell& shell, const Values& values) {
             c.edit(name)->setText(values.texts[n]);
             break;
         case Kind::Byte:
-            flagsRef(shell.st, config::settings::flagsByte(line.control)) = quint8(v & 0xff);
+            shell.st.featureFlags(config::settings::flagsByte(line.control)) = quint8(v & 0xff);
             spread = true;
             break;
         }
@@ -225,7 +212,7 @@ void apply(Shell& shell, const Values& values) {
                     for (const config::settings::FeatureBit& b : config::settings::featureBits()) {
                         if (b.byte != byte || b.bit != bit)
                             continue;
-                        const bool on = rlink::bitTest(flagsRef(shell.st, byte), bit);
+                        const bool on = rlink::bitTest(shell.st.featureFlags(byte), bit);
                         const QString box = QString::fromLatin1(b.control);
                         if (b.radio)
                             c.get<ctl::RadioGroup>(box)->setItemIndex(on ? 1 : 0);
