@@ -1,0 +1,44 @@
+// The setting-by-setting comparison of a cubicle's template with the
+// settings text written from the editors. Both texts are settings-file
+// lines; every compared setting is a fixed piece of text. Each difference is
+// put to the user: Yes sets the editor from the template, No copies the
+// relay's characters into the template, Cancel leaves both.
+#pragma once
+
+#include "audit/AuditTypes.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace ctl {
+class Controls;
+class Dialogs;
+} // namespace ctl
+
+namespace audit {
+
+struct CompareContext {
+    const ctl::Controls* controls = nullptr;
+    ctl::Dialogs* dialogs = nullptr;
+    // cbCommsProtocolChange, run after Yes on the protocol type.
+    std::function<void()> commsProtocolChange;
+    // A line for the audit's status log (a value an editor could not take...).
+    std::function<void(const QString&)> log;
+    // The firmware revision field ("Rev 5c"); some Yes rules depend on it.
+    QString revision;
+};
+
+struct CompareResult {
+    // Groups whose editors took template values: the relay must be written.
+    std::array<bool, kGroups> relayChanged{};
+    // templateText was changed and must be saved back.
+    bool templateChanged = false;
+};
+
+// Runs the whole comparison in its fixed order; templateText takes the No
+// answers in place. outcomes gets the groups' answers (not cleared here).
+CompareResult compareSettings(const CompareContext& context, QStringList& templateText,
+                              const QStringList& currentText, Outcomes& outcomes);
+
+} // namespace audit
