@@ -1,0 +1,59 @@
+// The Upgrade group of the Audit page: save the relay's settings before a
+// firmware upgrade, start the bootloader, read the settings again afterwards
+// and check that they survived. Runs on the audit timer's ticks, beside and
+// independent of an audit.
+#pragma once
+
+#include "audit/AuditViews.h"
+
+#include <QString>
+#include <functional>
+
+namespace audit {
+
+// What the upgrade process needs of the Audit page and the program.
+struct UpgradeHost {
+    std::function<bool()> connected;
+    std::function<void()> disconnect;
+    std::function<void(const QString&)> error; // an error box
+    std::function<void(const QString&)> log;   // one status log line
+    std::function<void()> clearLog;
+    // Trims the fields, forms the names and creates the cubicle folder;
+    // false when that failed (already reported).
+    std::function<bool()> formNames;
+    std::function<QString()> cubicleFolder; // ends with a separator
+    std::function<QString()> uploadedName;  // C + "_" + S + "_Settings_Uploaded.set"
+    std::function<QString()> verifyName;    // C + "_" + S + "_Settings_Verify.set"
+    // The whole-configuration read: start it, whether it still runs, and
+    // whether it reached "Reading complete".
+    std::function<void()> startWholeRead;
+    std::function<bool()> readInProgress;
+    std::function<bool()> readSucceeded;
+    // The settings writer's text saved to this path; empty or the error.
+    std::function<QString(const QString& path)> saveSettingsTo;
+    std::function<void()> showAuditPage;
+    std::function<QString()> programFolder;  // no trailing separator
+    std::function<QString()> bootloaderPath; // from the directories dialog
+    ProgramLauncher launch = launchProgram;
+};
+
+class Upgrade {
+public:
+    explicit Upgrade(UpgradeHost host);
+    void BT_Audit_UploadSettingsClick();
+    void BT_Audit_BootloaderClick();
+    void BT_Audit_VerifySettingsClick();
+    // Every audit timer tick.
+    void tick();
+
+    bool upgradeActive = false;
+    bool upgradeAwaitingRead = false;
+    bool upgradeSaveStep = false;
+    bool upgradeCompareStep = false;
+    bool validationOk = false;
+
+private:
+    UpgradeHost h;
+};
+
+} // namespace audit
