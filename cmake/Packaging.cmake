@@ -14,10 +14,15 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/vorquel-frontend.svg
 # The default audit details, copied to the user's folder on the first start.
 install(FILES ${CMAKE_SOURCE_DIR}/resources/AuditDetails.dat
         DESTINATION ${CMAKE_INSTALL_DATADIR}/vorquel-frontend)
+# The sample firmware rule files; a site's own copies in the data folder win.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/audit-rules/
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/vorquel-frontend/Audit Rule Files")
 
 # Where the front end looks for that default, relative to its own folder.
 file(RELATIVE_PATH VQ_DATA_REL ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/vorquel-frontend)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/app/FirstStart.cpp PROPERTIES
+  COMPILE_DEFINITIONS VQ_DATA_REL="${VQ_DATA_REL}")
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/audit/VersionCheck.cpp PROPERTIES
   COMPILE_DEFINITIONS VQ_DATA_REL="${VQ_DATA_REL}")
 
 set(CPACK_PACKAGE_NAME vorquel-frontend)

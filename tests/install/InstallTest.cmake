@@ -14,7 +14,9 @@ endif()
 foreach(f bin/vorquel-frontend bin/vorquel-relay-sim
           share/applications/vorquel-frontend.desktop
           share/icons/hicolor/scalable/apps/vorquel-frontend.svg
-          share/vorquel-frontend/AuditDetails.dat)
+          share/vorquel-frontend/AuditDetails.dat
+          "share/vorquel-frontend/Audit Rule Files/KR_VQ-Audit-RevisionRules.csv"
+          "share/vorquel-frontend/Audit Rule Files/KR_VQ-Audit-RuleCodes.csv")
   if(NOT EXISTS ${prefix}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()
