@@ -99,6 +99,7 @@ struct SimRelay::Impl {
     }
 
     QList<QByteArray> answerRequest(const QByteArray& what);
+    void cutStream(const QByteArray& body, QList<QByteArray>& payloads) const;
     bool takeWrite(const QByteArray& body);
     void afterWrite(const QByteArray& head);
 };
@@ -134,6 +135,13 @@ QList<QByteArray> SimRelay::Impl::answerRequest(const QByteArray& what) {
     else if (what == "e")
         stream.clear();
     return {};
+}
+
+// A fault or event transfer that breaks off part way, as when the relay
+// resets or the cable is pulled in the middle of it.
+void SimRelay::Impl::cutStream(const QByteArray& body, QList<QByteArray>& payloads) const {
+    if (opt.cutStreamAfter < 0 || !(body.startsWith("?F") || body.startsWith("?E"))) return;
+    if (payloads.size() > opt.cutStreamAfter) payloads.resize(opt.cutStreamAfter);
 }
 
 // ---- writes -----------------------------------------------------------------------
@@ -272,6 +280,7 @@ QByteArray SimRelay::handleFrame(const QByteArray& frame) {
         d->takeWrite(body);
     }
 
+    d->cutStream(body, payloads);
     const bool events = body.startsWith("?E");
     if (events && d->holdStreams) {
         d->stream = payloads; // a new transfer replaces an unfinished one

@@ -20,6 +20,7 @@ struct SimOptions {
     quint32 seed = 1;                        // for the corruption and the motor's noise
     bool fullHistory = false;                // 1400 events and 35 faults instead of a short history
     bool gBeforeD = false;                   // answers "*?D#" only after the next "*?G#" answer
+    int cutStreamAfter = -1;                 // F and E transfers end after this many records (-1: whole)
 };
 
 class SimRelay {

@@ -49,7 +49,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption fullHistory(QStringLiteral("full-history"),
                                          QStringLiteral("Start with 1400 events and 35 faults in the relay's memory."));
     const QCommandLineOption stopped(QStringLiteral("stopped"), QStringLiteral("The motor stands still."));
-    parser.addOptions({revision, silent, corrupt, dropWrites, delay, noPace, fullHistory, stopped});
+    const QCommandLineOption cutStream(QStringLiteral("cut-stream"),
+                                       QStringLiteral("End fault and event transfers after K records."),
+                                       QStringLiteral("K"), QStringLiteral("-1"));
+    parser.addOptions({revision, silent, corrupt, dropWrites, delay, noPace, fullHistory, stopped, cutStream});
     parser.process(app);
 
     sim::SimOptions options;
@@ -67,6 +70,11 @@ int main(int argc, char** argv) {
     options.replyDelayMs = parser.value(delay).toInt(&ok);
     if (!ok || options.replyDelayMs < 0) {
         std::fprintf(stderr, "--delay needs a number of milliseconds\n");
+        return 2;
+    }
+    options.cutStreamAfter = parser.value(cutStream).toInt(&ok);
+    if (!ok || options.cutStreamAfter < -1) {
+        std::fprintf(stderr, "--cut-stream needs a number of records\n");
         return 2;
     }
     options.silent = parser.isSet(silent);

@@ -143,3 +143,35 @@ TEST(SimModel, SettingsShapeTheLiveValues) {
 }
 
 } // namespace
+
+TEST(SimHistory, CutStreamEndsFaultAndEventTransfersAfterKRecords) {
+    const struct {
+        const char* request;
+        bool held;
+        int cut;
+        int sent;
+        int firstNumber; // the number of the first record (fault slot or event number)
+        int numberWidth;
+    } cases[] = {
+        {"*?F#", false, 3, 3, 35, 3},        {"*?F#", false, 0, 0, 0, 3},
+        {"*?E00200#", false, 5, 5, 1200, 5}, {"*?E00200#", true, 5, 5, 1200, 5},
+        {"*?E00002#", false, 5, 2, 1398, 5}, {"*?F#", false, -1, 35, 35, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.request) + " cut " + std::to_string(c.cut));
+        sim::SimOptions o;
+        o.cutStreamAfter = c.cut;
+        sim::SimRelay relay(o);
+        relay.setHoldStreams(c.held);
+        QList<QByteArray> got = payloads(relay.receive(c.request));
+        if (c.held)
+            got = payloads(relay.takeStreamed(1400));
+        ASSERT_EQ(got.size(), c.sent);
+        if (c.sent > 0) {
+            EXPECT_EQ(RecordReader(got[0]).num(2, c.numberWidth), c.firstNumber);
+        }
+        EXPECT_FALSE(relay.hasStreamed());
+        // Other records are never cut.
+        EXPECT_EQ(payloads(relay.receive("*?S#")).size(), 1);
+    }
+}
