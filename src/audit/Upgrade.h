@@ -15,7 +15,7 @@ namespace audit {
 struct UpgradeHost {
     std::function<bool()> connected;
     std::function<void()> disconnect;
-    std::function<void(const QString&)> error; // an error box
+    std::function<void(const QString&)> error; // an error box (queued: it may come from a tick)
     std::function<void(const QString&)> log;   // one status log line
     std::function<void()> clearLog;
     // Trims the fields, forms the names and creates the cubicle folder;
@@ -24,8 +24,8 @@ struct UpgradeHost {
     std::function<QString()> cubicleFolder; // ends with a separator
     std::function<QString()> uploadedName;  // C + "_" + S + "_Settings_Uploaded.set"
     std::function<QString()> verifyName;    // C + "_" + S + "_Settings_Verify.set"
-    // The whole-configuration read: start it, whether it still runs, and
-    // whether it reached "Reading complete".
+    // The whole-configuration read: start it (clearing the read-complete
+    // flag), whether it still runs, and whether it reached "Reading complete".
     std::function<void()> startWholeRead;
     std::function<bool()> readInProgress;
     std::function<bool()> readSucceeded;
@@ -52,8 +52,19 @@ public:
     bool upgradeCompareStep = false;
     bool validationOk = false;
 
+    // An upgrade read that has not ended after this many ticks (60 s) is
+    // given up.
+    static constexpr int kReadTimeoutTicks = 120;
+
 private:
+    void startRead(bool verify);
+    void compare();
+    void end();
+
     UpgradeHost h;
+    bool m_verify = false;   // the read under way is the verify read
+    QString m_fileName;      // where the read's settings are saved
+    int m_readTicks = 0;
 };
 
 } // namespace audit
