@@ -24,8 +24,7 @@ namespace audit {
 namespace {
 
 void centreOnScreen(QWidget* w) {
-    if (const QScreen* s = w->screen())
-        w->move(s->availableGeometry().center() - w->rect().center());
+    if (const QScreen* s = w->screen()) w->move(s->availableGeometry().center() - w->rect().center());
 }
 
 // "Courier" where the system has it, else its own fixed-pitch font, so the
@@ -33,8 +32,7 @@ void centreOnScreen(QWidget* w) {
 QFont fixedFont() {
     QFont f(QStringLiteral("Courier"));
     f.setStyleHint(QFont::TypeWriter);
-    if (QFontInfo(f).fixedPitch())
-        return f;
+    if (QFontInfo(f).fixedPitch()) return f;
     return QFontDatabase::systemFont(QFontDatabase::FixedFont);
 }
 
@@ -56,8 +54,7 @@ QPlainTextEdit* textMemo(const QString& name, const QString& placeholder, QWidge
 // separator.
 QString folderText(const QString& folder) {
     QString f = QDir::toNativeSeparators(QDir::cleanPath(folder));
-    if (!f.endsWith(QDir::separator()))
-        f += QDir::separator();
+    if (!f.endsWith(QDir::separator())) f += QDir::separator();
     return f;
 }
 
@@ -89,10 +86,18 @@ TfrmCompareSet::TfrmCompareSet(QWidget* parent) : QDialog(parent) {
     resize(1060, 590);
 }
 
-void TfrmCompareSet::setTemplateLines(const QStringList& lines) { memTemplateFile->setPlainText(lines.join(u'\n')); }
-void TfrmCompareSet::setCurrentLines(const QStringList& lines) { memCurrentSet->setPlainText(lines.join(u'\n')); }
-QStringList TfrmCompareSet::templateLines() const { return memTemplateFile->toPlainText().split(u'\n'); }
-QStringList TfrmCompareSet::currentLines() const { return memCurrentSet->toPlainText().split(u'\n'); }
+void TfrmCompareSet::setTemplateLines(const QStringList& lines) {
+    memTemplateFile->setPlainText(lines.join(u'\n'));
+}
+void TfrmCompareSet::setCurrentLines(const QStringList& lines) {
+    memCurrentSet->setPlainText(lines.join(u'\n'));
+}
+QStringList TfrmCompareSet::templateLines() const {
+    return memTemplateFile->toPlainText().split(u'\n');
+}
+QStringList TfrmCompareSet::currentLines() const {
+    return memCurrentSet->toPlainText().split(u'\n');
+}
 
 void TfrmCompareSet::ShowCompareFrmClick() {
     show();
@@ -102,17 +107,17 @@ void TfrmCompareSet::ShowCompareFrmClick() {
 
 void TfrmCompareSet::showEvent(QShowEvent* event) {
     // Centred the first time only: where the user moves it, it stays.
-    if (!std::exchange(m_placed, true))
-        centreOnScreen(this);
+    if (!std::exchange(m_placed, true)) centreOnScreen(this);
     QDialog::showEvent(event);
 }
 
 // ---- audit directories ------------------------------------------------------------
 
-TFrmAuditDir::TFrmAuditDir(const QString& auditSetPath, const QStringList& lines, const QString& programFolder,
-                           ctl::Dialogs& dialogs, QWidget* parent)
+TFrmAuditDir::TFrmAuditDir(const QString& auditSetPath, const QStringList& lines,
+                           const QString& programFolder, ctl::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_path(auditSetPath), m_extraLines(lines.mid(3)),
-      m_defaultBootloader(QDir::toNativeSeparators(QDir(programFolder).filePath(QStringLiteral("Bootloader.exe")))),
+      m_defaultBootloader(
+          QDir::toNativeSeparators(QDir(programFolder).filePath(QStringLiteral("Bootloader.exe")))),
       m_dialogs(dialogs) {
     setObjectName(QStringLiteral("FrmAuditDir"));
     setWindowTitle(QStringLiteral("FrmAuditDir"));
@@ -148,20 +153,31 @@ TFrmAuditDir::TFrmAuditDir(const QString& auditSetPath, const QStringList& lines
     grid->addWidget(close, 6, 0, 1, 2);
 }
 
-QString TFrmAuditDir::templateFolder() const { return Edit1->text(); }
-QString TFrmAuditDir::saveFolder() const { return Edit2->text(); }
-QString TFrmAuditDir::bootloaderPath() const { return Edit3->text(); }
-QString TFrmAuditDir::defaultBootloaderPath() const { return m_defaultBootloader; }
+QString TFrmAuditDir::templateFolder() const {
+    return Edit1->text();
+}
+QString TFrmAuditDir::saveFolder() const {
+    return Edit2->text();
+}
+QString TFrmAuditDir::bootloaderPath() const {
+    return Edit3->text();
+}
+QString TFrmAuditDir::defaultBootloaderPath() const {
+    return m_defaultBootloader;
+}
 
-void TFrmAuditDir::butTemplateDirClick() { chooseFolder(Edit1, QStringLiteral("Audit template directory")); }
-void TFrmAuditDir::butSaveDirClick() { chooseFolder(Edit2, QStringLiteral("Audit save directory")); }
+void TFrmAuditDir::butTemplateDirClick() {
+    chooseFolder(Edit1, QStringLiteral("Audit template directory"));
+}
+void TFrmAuditDir::butSaveDirClick() {
+    chooseFolder(Edit2, QStringLiteral("Audit save directory"));
+}
 
 void TFrmAuditDir::butBootloaderClick() {
-    const QString chosen = m_dialogs.openFileName(QStringLiteral("Bootloader program"),
-                                                  QFileInfo(Edit3->text()).absolutePath(),
-                                                  QStringLiteral("Programs (*.exe);;All files (*)"));
-    if (chosen.isEmpty())
-        return;
+    const QString chosen =
+        m_dialogs.openFileName(QStringLiteral("Bootloader program"), QFileInfo(Edit3->text()).absolutePath(),
+                               QStringLiteral("Programs (*.exe);;All files (*)"));
+    if (chosen.isEmpty()) return;
     Edit3->setText(QDir::toNativeSeparators(QDir::cleanPath(chosen)));
     emit changed();
     save();
@@ -169,8 +185,7 @@ void TFrmAuditDir::butBootloaderClick() {
 
 void TFrmAuditDir::chooseFolder(QLineEdit* field, const QString& caption) {
     const QString chosen = m_dialogs.existingDirectory(caption, QDir::fromNativeSeparators(field->text()));
-    if (chosen.isEmpty())
-        return;
+    if (chosen.isEmpty()) return;
     field->setText(folderText(chosen));
     emit changed();
     save();
@@ -180,8 +195,7 @@ void TFrmAuditDir::save() {
     QStringList out{Edit1->text(), Edit2->text()};
     // The default bootloader follows the program when it moves, so it is not
     // written down unless something comes after it.
-    if (Edit3->text() != m_defaultBootloader || !m_extraLines.isEmpty())
-        out << Edit3->text();
+    if (Edit3->text() != m_defaultBootloader || !m_extraLines.isEmpty()) out << Edit3->text();
     out << m_extraLines;
     const QString why = ctl::writeFileAtomically(m_path, (out.join(u'\n') + u'\n').toUtf8(), false);
     if (!why.isEmpty())
@@ -189,8 +203,7 @@ void TFrmAuditDir::save() {
 }
 
 void TFrmAuditDir::showEvent(QShowEvent* event) {
-    if (!std::exchange(m_placed, true))
-        centreOnScreen(this);
+    if (!std::exchange(m_placed, true)) centreOnScreen(this);
     QDialog::showEvent(event);
 }
 
@@ -198,8 +211,7 @@ void TFrmAuditDir::showEvent(QShowEvent* event) {
 
 bool launchProgram(const QString& program) {
     const QFileInfo fi(program);
-    if (program.trimmed().isEmpty() || !fi.isFile() || !fi.isExecutable())
-        return false;
+    if (program.trimmed().isEmpty() || !fi.isFile() || !fi.isExecutable()) return false;
     // An absolute path: a bare name would be looked up on the search path.
     return QProcess::startDetached(fi.absoluteFilePath(), {}, fi.absolutePath());
 }

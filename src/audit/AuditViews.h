@@ -21,7 +21,7 @@ namespace audit {
 // fixed pitch, no wrapping. Shown without blocking.
 class TfrmCompareSet : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TfrmCompareSet(QWidget* parent = nullptr);
     void setTemplateLines(const QStringList& lines);
     void setCurrentLines(const QStringList& lines);
@@ -33,10 +33,10 @@ public:
     QPlainTextEdit* memCurrentSet = nullptr;
     QPushButton* Ok = nullptr;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     bool m_placed = false;
 };
 
@@ -46,7 +46,7 @@ private:
 // line is written only when another one was chosen).
 class TFrmAuditDir : public QDialog {
     Q_OBJECT
-public:
+  public:
     // auditSetPath: the "AUDIT_SET.dat" to rewrite; lines: its lines as read
     // at start-up; programFolder: where the default bootloader lies.
     TFrmAuditDir(const QString& auditSetPath, const QStringList& lines, const QString& programFolder,
@@ -67,14 +67,14 @@ public:
     QLineEdit* Edit2 = nullptr;
     QLineEdit* Edit3 = nullptr;
 
-signals:
+  signals:
     // A field took a new choice (whether or not the file was rewritten).
     void changed();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void chooseFolder(QLineEdit* field, const QString& caption);
     void save();
 

@@ -28,10 +28,10 @@ void Upgrade::BT_Audit_UploadSettingsClick() {
         return;
     }
     h.clearLog();
-    for (const QString& line : {kUnderline, QString(), QStringLiteral("UPGRADE STARTED"), kUnderline, QString()})
+    for (const QString& line :
+         {kUnderline, QString(), QStringLiteral("UPGRADE STARTED"), kUnderline, QString()})
         h.log(line);
-    if (!h.formNames())
-        return;
+    if (!h.formNames()) return;
     startRead(false);
     h.log(QStringLiteral("Uploading settings from Vorquel..."));
     h.startWholeRead();
@@ -44,8 +44,7 @@ void Upgrade::BT_Audit_VerifySettingsClick() {
     }
     h.log(QString());
     h.log(QStringLiteral("Verifying settings..."));
-    if (!h.formNames())
-        return;
+    if (!h.formNames()) return;
     startRead(true);
     h.log(QStringLiteral("Uploading settings from Vorquel to verify..."));
     h.startWholeRead();
@@ -55,15 +54,15 @@ void Upgrade::BT_Audit_BootloaderClick() {
     // Only the program the site configured in the directories dialog runs,
     // never one named by the relay or the audit fields.
     const QString program = h.bootloaderPath();
-    const QString cannot = QStringLiteral("Cannot launch bootloader. Check that it is present in this location: ") +
-                           QDir::toNativeSeparators(program);
+    const QString cannot =
+        QStringLiteral("Cannot launch bootloader. Check that it is present in this location: ") +
+        QDir::toNativeSeparators(program);
     if (program.isEmpty() || !QFileInfo(program).isFile()) {
         h.error(cannot);
         return;
     }
     // The bootloader needs the serial port.
-    if (h.connected())
-        h.disconnect();
+    if (h.connected()) h.disconnect();
     if (!h.launch(program)) {
         h.error(cannot);
         return;
@@ -90,8 +89,7 @@ void Upgrade::end() {
 }
 
 void Upgrade::tick() {
-    if (!upgradeActive)
-        return;
+    if (!upgradeActive) return;
     if (!h.connected()) {
         h.log(QStringLiteral("Lost connection with relay - process aborted!"));
         end();
@@ -100,8 +98,7 @@ void Upgrade::tick() {
 
     if (upgradeAwaitingRead) {
         if (h.readInProgress()) {
-            if (++m_readTicks < kReadTimeoutTicks)
-                return;
+            if (++m_readTicks < kReadTimeoutTicks) return;
             h.log(QString());
             h.log(QStringLiteral("Settings upload timed out."));
         }
@@ -151,8 +148,7 @@ void Upgrade::tick() {
         validationOk = true;
     }
 
-    if (upgradeCompareStep)
-        compare();
+    if (upgradeCompareStep) compare();
 }
 
 void Upgrade::compare() {
@@ -186,8 +182,7 @@ void Upgrade::compare() {
         validationOk = false;
     } else if (validationOk) {
         for (int i = kHeaderLines; i < uploaded.size(); ++i) {
-            if (uploaded[i] == verify[i])
-                continue;
+            if (uploaded[i] == verify[i]) continue;
             validationOk = false;
             h.log(QStringLiteral("Difference in line: ") + QString::number(i));
             h.log(QStringLiteral("Uploaded File: "));

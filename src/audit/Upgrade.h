@@ -38,7 +38,7 @@ struct UpgradeHost {
 };
 
 class Upgrade {
-public:
+  public:
     explicit Upgrade(UpgradeHost host);
     void BT_Audit_UploadSettingsClick();
     void BT_Audit_BootloaderClick();
@@ -56,14 +56,14 @@ public:
     // given up.
     static constexpr int kReadTimeoutTicks = 120;
 
-private:
+  private:
     void startRead(bool verify);
     void compare();
     void end();
 
     UpgradeHost h;
-    bool m_verify = false;   // the read under way is the verify read
-    QString m_fileName;      // where the read's settings are saved
+    bool m_verify = false; // the read under way is the verify read
+    QString m_fileName;    // where the read's settings are saved
     int m_readTicks = 0;
 };
 

@@ -27,8 +27,7 @@ QString rulePath(const QString& programFolder, const QString& name) {
 std::optional<QStringList> rowFor(const QStringList& lines, const QString& key) {
     for (const QString& line : lines) {
         const QStringList fields = csvFields(line);
-        if (fields.value(0) == key)
-            return fields;
+        if (fields.value(0) == key) return fields;
     }
     return std::nullopt;
 }
@@ -38,8 +37,8 @@ std::optional<QStringList> rowFor(const QStringList& lines, const QString& key) 
 QStringList csvFields(const QString& line) {
     QStringList out;
     QString field;
-    bool quoted = false;     // inside a quoted part
-    bool wasQuoted = false;  // the field had a quoted part: keep its blanks
+    bool quoted = false;    // inside a quoted part
+    bool wasQuoted = false; // the field had a quoted part: keep its blanks
     for (qsizetype i = 0; i < line.size(); ++i) {
         const QChar c = line.at(i);
         if (quoted) {
@@ -81,8 +80,7 @@ VersionResult checkVersion(const QString& programFolder, const QString& revision
     };
 
     const ctl::SmallFile rulesFile = ctl::readSmallFile(rulePath(programFolder, kRevisionRulesFile));
-    if (!rulesFile.read())
-        return fail();
+    if (!rulesFile.read()) return fail();
     const QStringList rules = rulesFile.lines();
     if (rules.size() < kMinRevisionRuleLines) {
         r.log << QStringLiteral("Revision rule file line-count not matching!");
@@ -95,8 +93,7 @@ VersionResult checkVersion(const QString& programFolder, const QString& revision
 
     // "Rev 5c": the two characters after "Rev ".
     const QString current = revisionField.mid(4, 2);
-    if (current.trimmed().size() != 2)
-        return fail();
+    if (current.trimmed().size() != 2) return fail();
     r.currentRevision = current;
     r.log << QStringLiteral("Current Software Revision: ") + current;
 
@@ -108,30 +105,25 @@ VersionResult checkVersion(const QString& programFolder, const QString& revision
         return r;
     }
     const QString upgrade = row->value(1);
-    if (upgrade.isEmpty())
-        return fail();
+    if (upgrade.isEmpty()) return fail();
     r.upgradeRevision = upgrade;
     r.log << QStringLiteral("Upgrade Software Revision: ") + upgrade;
-    if (upgrade != QStringLiteral("XX"))
-        return r; // an upgrade is possible
+    if (upgrade != QStringLiteral("XX")) return r; // an upgrade is possible
 
     const QString code = row->value(2);
-    if (code.isEmpty())
-        return fail();
+    if (code.isEmpty()) return fail();
     r.ruleCode = code;
     r.log << QStringLiteral("Software cannot be upgraded at this time!");
 
     const ctl::SmallFile codesFile = ctl::readSmallFile(rulePath(programFolder, kRuleCodesFile));
-    if (!codesFile.read())
-        return fail();
+    if (!codesFile.read()) return fail();
     const QStringList codes = codesFile.lines();
     if (codes.size() <= kMaxBadRuleCodeLines) {
         r.log << QStringLiteral("Rule code file line-count not matching!");
         return r;
     }
     const std::optional<QStringList> codeRow = rowFor(codes, code);
-    if (!codeRow || codeRow->size() < 2)
-        return fail();
+    if (!codeRow || codeRow->size() < 2) return fail();
     r.ruleText = codeRow->at(1);
     r.log << QStringLiteral("Code ") + code + QStringLiteral(": ") + r.ruleText;
     return r;
@@ -147,8 +139,7 @@ VersionCheckError versionCheckError(const QString& programFolder) {
 
 QString ruleFilesHome(const QStringList& candidates) {
     for (const QString& folder : candidates)
-        if (QFileInfo(rulePath(folder, kRevisionRulesFile)).isFile())
-            return folder;
+        if (QFileInfo(rulePath(folder, kRevisionRulesFile)).isFile()) return folder;
     return candidates.value(0);
 }
 
@@ -157,8 +148,7 @@ QStringList installedRuleFilesHomes(const QString& exeDir) {
                     QDir::cleanPath(QDir(exeDir).filePath(QStringLiteral(VQ_DATA_REL)))};
     for (const QString& d : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
         const QString f = QDir(d).filePath(QStringLiteral("vorquel-frontend"));
-        if (!out.contains(f))
-            out << f;
+        if (!out.contains(f)) out << f;
     }
     return out;
 }
