@@ -11,6 +11,9 @@
 #include <QStringList>
 #include <functional>
 
+class QObject;
+struct Shell;
+
 namespace ctl {
 class Controls;
 class Dialogs;
@@ -27,6 +30,10 @@ struct CompareContext {
     std::function<void(const QString&)> log;
     // The firmware revision field ("Rev 5c"); some Yes rules depend on it.
     QString revision;
+    // The change rule of an editor that took a template value (its block's
+    // caption and the unsaved mark); changeRuleOf() gives the window's.
+    // Editors are set with their signals blocked, so no other handler runs.
+    std::function<void(QObject* editor)> changeRule;
 };
 
 struct CompareResult {
@@ -40,5 +47,12 @@ struct CompareResult {
 // answers in place. outcomes gets the groups' answers (not cleared here).
 CompareResult compareSettings(const CompareContext& context, QStringList& templateText,
                               const QStringList& currentText, Outcomes& outcomes);
+
+// The change rule of the window's editors: the nearest caption group around
+// the editor gets " - User Settings" and the settings count as unsaved.
+std::function<void(QObject*)> changeRuleOf(Shell& shell);
+
+// The dialog caption of every comparison question.
+inline const QString kCompareCaption = QStringLiteral("Audit compare error");
 
 } // namespace audit

@@ -33,7 +33,9 @@ struct ResultsRow {
     QString protocolItem;    // cbCommsProtocol's item text
     QString protocolSummary; // protocolSummary() below
     Outcomes outcomes;
-    bool offline = false; // an offline row ends after the outcome fields
+    // An offline row ends after the outcome fields and leaves the revision
+    // and the four live values empty.
+    bool offline = false;
     QString settingsFile, faultsFile, eventsFile, recordingFile;
     QString currentRevision, upgradeRevision, ruleCode, ruleText;
 };
@@ -46,9 +48,12 @@ QString protocolSummary(const ctl::Controls& controls);
 
 // Appends one row to the results file: its earlier bytes are kept verbatim,
 // the new file is written beside it and renamed over it. Empty on success,
-// else the message to show (names the file and the reason).
+// else the message to show (names the file and the reason):
+// "Cannot write file \"PATH\". REASON." (or "Cannot read file ...").
+// Lines end CR LF; text is UTF-8. A missing file gets the row alone.
 QString appendResultsRow(const QString& path, const QString& row);
-// Creates the results file with its header (written the same way).
+// Creates the results file with its header (written the same way). A file
+// that already exists (an earlier cubicle of the visit) is left as it is.
 QString createResultsFile(const QString& path, const QStringList& header);
 
 } // namespace audit
