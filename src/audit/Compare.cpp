@@ -11,6 +11,7 @@
 #include "link/Shell.h"
 
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <vector>
@@ -561,7 +562,8 @@ public:
     CompareResult run() {
         for (Group g : {Protection, Logic, StarterLogic, ExtModules})
             for (const Row& r : groupRows(g))
-                compareRow(r, 0, 0);
+                if (!loaded.contains(r.editors.first()))
+                    compareRow(r, 0, 0);
         compareComms();
         compareHeader(s_("Template serial number does not match :"), kSerialCol, kSerialWidth);
         compareHeader(s_("Template revision does not match :"), kRevisionCol, kRevisionWidth);
@@ -617,6 +619,8 @@ private:
             if (apply(r, t, T.value(r.way == Way::Section ? hT + r.line : r.line))) {
                 res.relayChanged[r.group] = true;
                 o.relayUpdated = true;
+                if (r.editors.first().startsWith(QLatin1String("cbRTD")) && r.editors.first().endsWith(QLatin1String("_type")))
+                    loadSensorLevels(r.editors.first().mid(5, 1).toInt());
             } else {
                 o.leftAsIs = true;
             }
@@ -858,6 +862,23 @@ private:
         return -1;
     }
 
+    // A sensor type taken from the template: the page's type rule sets the
+    // levels' ranges and units, then the sensor's levels come from the
+    // template without questions, as levels of another sensor type mean
+    // nothing (the same as a protocol taken from the template).
+    void loadSensorLevels(int sensor) {
+        if (cx.rtdTypeChange)
+            cx.rtdTypeChange(sensor);
+        for (const Row& r : groupRows(ExtModules)) {
+            const QString& name = r.editors.first();
+            if (!name.startsWith(QStringLiteral("seRTD%1").arg(sensor)))
+                continue;
+            loaded.insert(name);
+            if (!apply(r, T.value(r.line).mid(r.col - 1, r.width), T.value(r.line)))
+                out[ExtModules].leftAsIs = true;
+        }
+    }
+
     // ---- the internal communication module ----
 
     static int protocolIndex(const QString& piece) {
@@ -963,6 +984,7 @@ private:
     const QStringList& C;
     Outcomes& out;
     CompareResult res;
+    QSet<QString> loaded; // editors already set from the template
 };
 
 } // namespace

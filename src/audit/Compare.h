@@ -26,6 +26,9 @@ struct CompareContext {
     ctl::Dialogs* dialogs = nullptr;
     // cbCommsProtocolChange, run after Yes on the protocol type.
     std::function<void()> commsProtocolChange;
+    // cbRTD_typeChange(sensor 1..4), run after Yes on a sensor type: the
+    // levels' ranges and units follow the type before they are loaded.
+    std::function<void(int sensor)> rtdTypeChange;
     // A line for the audit's status log (a value an editor could not take...).
     std::function<void(const QString&)> log;
     // The firmware revision field ("Rev 5c"); some Yes rules depend on it.
