@@ -346,6 +346,33 @@ TEST_F(CompareTest, ValuesThatCannotBeTakenAreLoggedAndLeft) {
     }
 }
 
+// The voltage list the firmware shows takes Yes: the long list by its texts
+// from "Rev 5c" on, the short one by trimmed text below it and at "Rev 00".
+TEST_F(CompareTest, VoltageByFirmware) {
+    struct Case {
+        const char* revision;
+        const char* piece;
+        const char* list;
+        int index;
+    };
+    const Case cases[] = {
+        {"Rev 5c", "2k2 / 110V", "cbVSelector01", 26},
+        {"Rev 5c", "123V      ", "cbVSelector01", 0},
+        {"Rev 5b", "950V      ", "cbVSelector", 6},
+        {"Rev 00", "3k3 / 110V", "cbVSelector", 8},
+    };
+    for (const Case& k : cases) {
+        controls().memo(QStringLiteral("mbSW_Rev"))->setText(QString::fromLatin1(k.revision));
+        controls().combo(QStringLiteral("cbVSelector"))->setItemIndexQuiet(1);
+        controls().combo(QStringLiteral("cbVSelector01"))->setItemIndexQuiet(1);
+        QStringList templ = render();
+        patch(templ, 31, 26, QString::fromLatin1(k.piece));
+        compare(templ);
+        EXPECT_EQ(dialogs.shown.size(), 1) << k.revision;
+        EXPECT_EQ(controls().combo(QString::fromLatin1(k.list))->itemIndex(), k.index) << k.revision << " " << k.piece;
+    }
+}
+
 // Serial number and revision change only the template, and only on Yes.
 TEST_F(CompareTest, SerialAndRevision) {
     controls().memo(QStringLiteral("mbSerialNum"))->setText(QStringLiteral("40012345"));
