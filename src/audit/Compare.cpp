@@ -626,6 +626,11 @@ private:
             }
             break;
         case ctl::No:
+            if (r.way == Way::Label && lineT >= T.size()) {
+                log(subjectOf(r) + QStringLiteral(" not copied: line %1 missing from the template.").arg(lineT + 1));
+                o.leftAsIs = true;
+                break;
+            }
             copyRelay(r, c, lineT);
             res.templateChanged = true;
             o.templateUpdated = true;
@@ -673,8 +678,6 @@ private:
             }
             return;
         }
-        if (lineT >= T.size()) // a label found elsewhere in a short template
-            T.resize(lineT + 1);
         putPiece(T[lineT], r.way == Way::Label ? 26 : r.col, r.width, c);
         if (r.editors.first() == QLatin1String("cbRelMod") && T.size() > kModelLine)
             putPiece(T[kModelLine], kModelCol, r.width, c);
@@ -996,12 +999,15 @@ CompareResult compareSettings(const CompareContext& context, QStringList& templa
 
 std::function<void(QObject*)> changeRuleOf(Shell& shell) {
     return [&shell](QObject* editor) {
+        // The block's group is the outermost one: some blocks hold groups of
+        // their own (a protocol's settings inside the module's group).
+        QString block;
         for (QObject* o = editor; o; o = o->parent())
-            if (auto* g = qobject_cast<ctl::CaptionGroup*>(o); g && shell.controls.has(g->objectName())) {
-                config::markChanged(shell, g->objectName());
-                return;
-            }
-        if (!shell.st.LoadingSettingsFile && !shell.st.DecodingStatus)
+            if (auto* g = qobject_cast<ctl::CaptionGroup*>(o); g && shell.controls.has(g->objectName()))
+                block = g->objectName();
+        if (!block.isEmpty())
+            config::markChanged(shell, block);
+        else if (!shell.st.LoadingSettingsFile && !shell.st.DecodingStatus)
             shell.st.SettingsSaved = false;
     };
 }

@@ -51,7 +51,7 @@ struct CompareResult {
 CompareResult compareSettings(const CompareContext& context, QStringList& templateText,
                               const QStringList& currentText, Outcomes& outcomes);
 
-// The change rule of the window's editors: the nearest caption group around
+// The change rule of the window's editors: the block's caption group around
 // the editor gets " - User Settings" and the settings count as unsaved.
 std::function<void(QObject*)> changeRuleOf(Shell& shell);
 

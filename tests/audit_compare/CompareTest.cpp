@@ -230,6 +230,7 @@ TEST_F(CompareTest, TruthTableMask) {
 // Modbus/TCP: a bit names its word and bit in the question; Yes fills the cell.
 TEST_F(CompareTest, ModbusTcpBit) {
     sftest::makeBusy(*form, 4, 0);
+    controls().group(QStringLiteral("gbIntCommsOuterBorder"))->setEnding(ctl::CaptionGroup::FromRelay);
     QTableWidget* bits = controls().grid(QStringLiteral("IntCommsModbusTCP_AssBits"));
     config::fieldbus::setCellIndex(bits, 4, 1, 0);
     const QStringList relay = render();
@@ -247,6 +248,7 @@ TEST_F(CompareTest, ModbusTcpBit) {
                   QStringLiteral("\r\rYes = Update relay value\rNo = Update template value\rCancel = Leave both as is"));
     EXPECT_EQ(relay[h + 10].mid(34, 30).trimmed(), zero);
     EXPECT_EQ(config::fieldbus::cellText(bits, 4, 1), wanted);
+    EXPECT_TRUE(controls().group(QStringLiteral("gbIntCommsOuterBorder"))->caption().endsWith(QStringLiteral(" - User Settings")));
     EXPECT_TRUE(outcomes[audit::IntComms].relayUpdated);
 }
 
