@@ -23,12 +23,11 @@ namespace {
 
 // Answers Yes, No, Cancel in turn (serial and revision: Yes, No).
 class TurnDialogs : public ctl::ScriptedDialogs {
-public:
+  public:
     int asked = 0;
     int message(ctl::MsgKind, const QString&, int buttons, const QString&) override {
         const int n = asked++;
-        if (!(buttons & ctl::Cancel))
-            return n % 2 ? ctl::No : ctl::Yes;
+        if (!(buttons & ctl::Cancel)) return n % 2 ? ctl::No : ctl::Yes;
         static const int kTurn[3] = {ctl::Yes, ctl::No, ctl::Cancel};
         return kTurn[n % 3];
     }
@@ -36,16 +35,14 @@ public:
 
 QString changedDigits(QString line) {
     for (QChar& ch : line)
-        if (ch.isDigit())
-            ch = QChar('0' + (ch.unicode() - '0' + 1) % 10);
+        if (ch.isDigit()) ch = QChar('0' + (ch.unicode() - '0' + 1) % 10);
     return line;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QString path = QStringLiteral(VQ_BUSY_SETTINGS);
     int runs = 50;
@@ -64,7 +61,8 @@ int main(int argc, char** argv) {
     const QStringList factory = settingsfile::buildLines(editors);
 
     QByteArray bytes;
-    if (!settingsfile::readFile(path, &bytes).isEmpty() || !settingsfile::loadIntoEditors(editors, bytes).applied) {
+    if (!settingsfile::readFile(path, &bytes).isEmpty() ||
+        !settingsfile::loadIntoEditors(editors, bytes).applied) {
         std::fprintf(stderr, "vq_bench_audit_compare: cannot open %s\n", qPrintable(path));
         return 1;
     }
@@ -105,7 +103,8 @@ int main(int argc, char** argv) {
         questions = dialogs.asked;
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("audit comparison pass (%d questions, %d logged): median %.2f ms, slowest %.2f ms (%d runs; goal < 20 ms)\n",
+    std::printf("audit comparison pass (%d questions, %d logged): median %.2f ms, slowest %.2f ms (%d runs; "
+                "goal < 20 ms)\n",
                 questions, logged, ms[ms.size() / 2], ms.back(), runs);
     return 0;
 }

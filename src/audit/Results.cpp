@@ -14,7 +14,8 @@ namespace audit {
 
 QString csvField(const QString& text) {
     for (QChar ch : text)
-        if (ch == QLatin1Char(',') || ch == QLatin1Char('"') || ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) {
+        if (ch == QLatin1Char(',') || ch == QLatin1Char('"') || ch == QLatin1Char('\r') ||
+            ch == QLatin1Char('\n')) {
             QString quoted = text;
             quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
             return QLatin1Char('"') + quoted + QLatin1Char('"');
@@ -32,28 +33,29 @@ QStringList resultsHeader(const QString& site, const QString& day, const QString
             QStringLiteral("LED Status,") + QStringLiteral(" , , , ,") + QStringLiteral("Cubical,") +
             QStringLiteral("Connect Front End,") + QStringLiteral(" , , ,") + QStringLiteral("Actual Tab,") +
             QStringLiteral(" , ,") + QStringLiteral("Comms ,") + QStringLiteral("Settings altered,") +
-            QStringLiteral(" , , , ,") + QStringLiteral("Frontend Audit Results,") + QStringLiteral(" , , , , ,"),
-        QStringLiteral(" ,") + QStringLiteral("Sub-Station Name, MCC Name, FG Name - Location, Cubical Description, Comments,") +
-            QStringLiteral("LED Status, In Service, Trip LED, Dx LED, Addr LED,") + QStringLiteral("Drive kW, CTMB Model,") +
+            QStringLiteral(" , , , ,") + QStringLiteral("Frontend Audit Results,") +
+            QStringLiteral(" , , , , ,"),
+        QStringLiteral(" ,") +
+            QStringLiteral("Sub-Station Name, MCC Name, FG Name - Location, Cubical Description, Comments,") +
+            QStringLiteral("LED Status, In Service, Trip LED, Dx LED, Addr LED,") +
+            QStringLiteral("Drive kW, CTMB Model,") +
             QStringLiteral("Connection Established, Serial Number,") +
-            QStringLiteral("Firmware Version, % Load, % Unbalance, Voltage, % Voltage Symmetry,") + QStringLiteral("Settings,") +
+            QStringLiteral("Firmware Version, % Load, % Unbalance, Voltage, % Voltage Symmetry,") +
+            QStringLiteral("Settings,") +
             QStringLiteral("Protection, Logic, Starter logic, External modules, Internal communication,") +
-            QStringLiteral("Settings File, Faults File, Events File, Recording File, Software Rev, Upgrade Rev"),
+            QStringLiteral(
+                "Settings File, Faults File, Events File, Recording File, Software Rev, Upgrade Rev"),
     };
 }
 
 namespace {
 
 QString outcomeText(const GroupOutcome& o) {
-    if (!o.any())
-        return QStringLiteral(" Relay settings match template. ");
+    if (!o.any()) return QStringLiteral(" Relay settings match template. ");
     QString s;
-    if (o.relayUpdated)
-        s += QStringLiteral(" Relay updated from template. ");
-    if (o.templateUpdated)
-        s += QStringLiteral(" Template updated from relay. ");
-    if (o.leftAsIs)
-        s += QStringLiteral(" Relay and template differ but no action taken.");
+    if (o.relayUpdated) s += QStringLiteral(" Relay updated from template. ");
+    if (o.templateUpdated) s += QStringLiteral(" Template updated from relay. ");
+    if (o.leftAsIs) s += QStringLiteral(" Relay and template differ but no action taken.");
     return s;
 }
 
@@ -61,21 +63,20 @@ QString outcomeText(const GroupOutcome& o) {
 // be; the summary's own end (",", or ", " after Modbus-RTU) stays outside.
 QString commsField(const QString& item, const QString& summary) {
     qsizetype end = summary.lastIndexOf(QLatin1Char(','));
-    if (end < 0)
-        end = summary.size();
+    if (end < 0) end = summary.size();
     return csvField(item + QStringLiteral(" : ") + summary.left(end)) + summary.mid(end);
 }
 
 QString textOf(const ctl::Controls& c, const QString& name) {
     QObject* o = c.object(name);
-    if (auto* s = qobject_cast<ctl::SpinEdit*>(o))
-        return s->rawText();
-    if (auto* m = qobject_cast<ctl::Memo*>(o))
-        return m->text();
+    if (auto* s = qobject_cast<ctl::SpinEdit*>(o)) return s->rawText();
+    if (auto* m = qobject_cast<ctl::Memo*>(o)) return m->text();
     return c.edit(name)->text();
 }
 
-QString part3(int v) { return QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0')); }
+QString part3(int v) {
+    return QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0'));
+}
 
 // "AAA:BBB:CCC:DDD + " from four byte editors in the given order.
 QString groups(const ctl::Controls& c, const QStringList& names) {
@@ -98,15 +99,13 @@ QString writeError(const QString& path, const QString& reason) {
 
 QString saveWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return writeError(path, f.errorString());
+    if (!f.open(QIODevice::WriteOnly)) return writeError(path, f.errorString());
     if (f.write(bytes) != bytes.size()) {
         const QString reason = f.errorString();
         f.cancelWriting();
         return writeError(path, reason);
     }
-    if (!f.commit())
-        return writeError(path, f.errorString());
+    if (!f.commit()) return writeError(path, f.errorString());
     return {};
 }
 
@@ -115,8 +114,9 @@ QString saveWhole(const QString& path, const QByteArray& bytes) {
 QString resultsRowText(const ResultsRow& row) {
     QString s = QStringLiteral(" ,");
     auto field = [&s](const QString& text) { s += csvField(text) + QLatin1Char(','); };
-    for (const QString* t : {&row.subStation, &row.mcc, &row.cubicle, &row.description, &row.comments, &row.ledStatus,
-                             &row.inService, &row.tripLed, &row.dxLed, &row.addrLed, &row.driveKw, &row.ctmbModel})
+    for (const QString* t :
+         {&row.subStation, &row.mcc, &row.cubicle, &row.description, &row.comments, &row.ledStatus,
+          &row.inService, &row.tripLed, &row.dxLed, &row.addrLed, &row.driveKw, &row.ctmbModel})
         field(*t);
     s += row.connected ? QStringLiteral("YES,") : QStringLiteral("NO,");
     field(row.serial.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('\r'), 0, 0));
@@ -126,9 +126,9 @@ QString resultsRowText(const ResultsRow& row) {
     s += commsField(row.protocolItem, row.protocolSummary);
     for (const GroupOutcome& o : row.outcomes)
         s += outcomeText(o) + QLatin1Char(',');
-    if (row.offline)
-        return s;
-    for (const QString* t : {&row.settingsFile, &row.faultsFile, &row.eventsFile, &row.recordingFile, &row.currentRevision})
+    if (row.offline) return s;
+    for (const QString* t :
+         {&row.settingsFile, &row.faultsFile, &row.eventsFile, &row.recordingFile, &row.currentRevision})
         field(*t);
     field(row.upgradeRevision + row.ruleCode + QStringLiteral(": ") + row.ruleText);
     return s;
@@ -137,41 +137,49 @@ QString resultsRowText(const ResultsRow& row) {
 QString protocolSummary(const ctl::Controls& c) {
     auto item = [&c](const char* name) { return c.combo(QString::fromLatin1(name))->currentText(); };
     auto text = [&c](const char* name) { return textOf(c, QString::fromLatin1(name)); };
-    auto value = [&c](const char* name) { return QString::number(c.spin(QString::fromLatin1(name))->value()); };
+    auto value = [&c](const char* name) {
+        return QString::number(c.spin(QString::fromLatin1(name))->value());
+    };
     switch (c.combo(QStringLiteral("cbCommsProtocol"))->itemIndex()) {
     case 0:
         return QStringLiteral("NONE,");
     case 1:
-        return QStringLiteral("Slave address = ") + text("seCommsAddr") + QStringLiteral(" + ") + QStringLiteral("GSD file = ") +
-               item("cbGSD_Support") + QStringLiteral(",");
+        return QStringLiteral("Slave address = ") + text("seCommsAddr") + QStringLiteral(" + ") +
+               QStringLiteral("GSD file = ") + item("cbGSD_Support") + QStringLiteral(",");
     case 2: {
-        static const char* const kBaud[] = {"2400 bps + ", "4800 bps + ", "9600 bps + ", "19200 bps + ", "38400 bps + ",
-                                            "57600 bps + "};
+        static const char* const kBaud[] = {"2400 bps + ",  "4800 bps + ",  "9600 bps + ",
+                                            "19200 bps + ", "38400 bps + ", "57600 bps + "};
         const int b = c.combo(QStringLiteral("cbBaudRate"))->itemIndex();
-        return QStringLiteral("Slave address = ") + text("seCommsAddr") + QStringLiteral(" + ") + QStringLiteral("Baud rate = ") +
-               QString::fromLatin1(kBaud[b >= 1 && b <= 5 ? b : 0]) + QStringLiteral("Time out = ") + value("seModTimeOut") +
-               QStringLiteral(" Sec, ");
+        return QStringLiteral("Slave address = ") + text("seCommsAddr") + QStringLiteral(" + ") +
+               QStringLiteral("Baud rate = ") + QString::fromLatin1(kBaud[b >= 1 && b <= 5 ? b : 0]) +
+               QStringLiteral("Time out = ") + value("seModTimeOut") + QStringLiteral(" Sec, ");
     }
     case 3:
-        return QStringLiteral("Slave address = ") + text("seCommsAddr") + QStringLiteral(" + ") + QStringLiteral("Baud rate = ") +
-               item("cbBaudRate") + QStringLiteral(" + ") + QStringLiteral("Time out = ") + value("seModTimeOut") +
-               QStringLiteral(" Sec ") + QStringLiteral(" + ") + QStringLiteral("Actual address = ") + text("edActualAddr") +
-               QStringLiteral(" + ") + QStringLiteral("Command address = ") + text("edCommandAddr") + QStringLiteral(" + ") +
-               QStringLiteral("Setting address = ") + text("edSetAddr") + QStringLiteral(" + ") +
-               QStringLiteral("RZ compatiable = ") +
-               (c.check(QStringLiteral("cbRZComp"))->isTicked() ? QStringLiteral("Yes") : QStringLiteral("No")) +
+        return QStringLiteral("Slave address = ") + text("seCommsAddr") + QStringLiteral(" + ") +
+               QStringLiteral("Baud rate = ") + item("cbBaudRate") + QStringLiteral(" + ") +
+               QStringLiteral("Time out = ") + value("seModTimeOut") + QStringLiteral(" Sec ") +
+               QStringLiteral(" + ") + QStringLiteral("Actual address = ") + text("edActualAddr") +
+               QStringLiteral(" + ") + QStringLiteral("Command address = ") + text("edCommandAddr") +
+               QStringLiteral(" + ") + QStringLiteral("Setting address = ") + text("edSetAddr") +
+               QStringLiteral(" + ") + QStringLiteral("RZ compatiable = ") +
+               (c.check(QStringLiteral("cbRZComp"))->isTicked() ? QStringLiteral("Yes")
+                                                                : QStringLiteral("No")) +
                QStringLiteral(",");
     case 4:
-        return QStringLiteral("IP address = ") + groups(c, four(QStringLiteral("seIntCommsMBTCP_IPv%1"), true)) +
-               QStringLiteral("Mask = ") + groups(c, four(QStringLiteral("seIntCommsMBTCP_Maskv%1"), true)) +
+        return QStringLiteral("IP address = ") +
+               groups(c, four(QStringLiteral("seIntCommsMBTCP_IPv%1"), true)) + QStringLiteral("Mask = ") +
+               groups(c, four(QStringLiteral("seIntCommsMBTCP_Maskv%1"), true)) +
                QStringLiteral("Gateway = ") + groups(c, four(QStringLiteral("seIntCommsMBTCP_GWv%1"), true)) +
                QStringLiteral("Time out = ") + value("seIntCommsMBTCP_TimeOut") + QStringLiteral(" Sec,");
     case 5:
-        return QStringLiteral("IP address = ") + groups(c, four(QStringLiteral("seIntCommsPROFINET_IP_AddrV%1"), false)) +
-               QStringLiteral("Mask = ") + groups(c, four(QStringLiteral("seIntCommsPROFINET_SubnetMaskV%1"), false)) +
-               QStringLiteral("Gateway = ") + groups(c, four(QStringLiteral("seIntCommsPROFINET_GatewayV%1"), false)) +
-               QStringLiteral("MAC address = ") + c.memo(QStringLiteral("memIntCommsPROFINET_MACAddr"))->line(0) +
-               QStringLiteral(",");
+        return QStringLiteral("IP address = ") +
+               groups(c, four(QStringLiteral("seIntCommsPROFINET_IP_AddrV%1"), false)) +
+               QStringLiteral("Mask = ") +
+               groups(c, four(QStringLiteral("seIntCommsPROFINET_SubnetMaskV%1"), false)) +
+               QStringLiteral("Gateway = ") +
+               groups(c, four(QStringLiteral("seIntCommsPROFINET_GatewayV%1"), false)) +
+               QStringLiteral("MAC address = ") +
+               c.memo(QStringLiteral("memIntCommsPROFINET_MACAddr"))->line(0) + QStringLiteral(",");
     default:
         return QStringLiteral("UNKNOWN,");
     }
@@ -182,23 +190,23 @@ QString appendResultsRow(const QString& path, const QString& row) {
     QFile f(path);
     if (f.exists()) {
         if (!f.open(QIODevice::ReadOnly))
-            return QStringLiteral("Cannot read file \"%1\". %2.").arg(QDir::toNativeSeparators(path), f.errorString());
+            return QStringLiteral("Cannot read file \"%1\". %2.")
+                .arg(QDir::toNativeSeparators(path), f.errorString());
         bytes = f.readAll();
         if (f.error() != QFileDevice::NoError)
-            return QStringLiteral("Cannot read file \"%1\". %2.").arg(QDir::toNativeSeparators(path), f.errorString());
+            return QStringLiteral("Cannot read file \"%1\". %2.")
+                .arg(QDir::toNativeSeparators(path), f.errorString());
         f.close();
     }
     // A last line without its end must not run into the new row.
-    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
-        bytes += "\r\n";
+    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r')) bytes += "\r\n";
     bytes += row.toUtf8() + "\r\n";
     return saveWhole(path, bytes);
 }
 
 QString createResultsFile(const QString& path, const QStringList& header) {
     // The file of an earlier cubicle of this visit keeps its rows.
-    if (QFileInfo::exists(path))
-        return {};
+    if (QFileInfo::exists(path)) return {};
     QByteArray bytes;
     for (const QString& l : header)
         bytes += l.toUtf8() + "\r\n";

@@ -15,7 +15,7 @@ using namespace settingsfile;
 namespace {
 
 class CompareTest : public FormFixture {
-protected:
+  protected:
     QStringList render() { return buildLines(sftest::editorsOf(*form)); }
 
     audit::CompareContext context() {
@@ -41,14 +41,15 @@ protected:
 
     static void patch(QStringList& text, int line, int col, const QString& value) {
         QString& l = text[line];
-        if (l.size() < col - 1 + value.size())
-            l = l.leftJustified(col - 1 + int(value.size()));
+        if (l.size() < col - 1 + value.size()) l = l.leftJustified(col - 1 + int(value.size()));
         l.replace(col - 1, value.size(), value);
     }
 
     static QString question(const QString& mismatch, const QString& t, const QString& r) {
-        return mismatch + QStringLiteral("\r- Template value = ") + t + QStringLiteral("\r- Vorquel value = ") + r +
-               QStringLiteral("\r\rYes = Update relay value\rNo = Update template value\rCancel = Leave both as is");
+        return mismatch + QStringLiteral("\r- Template value = ") + t +
+               QStringLiteral("\r- Vorquel value = ") + r +
+               QStringLiteral(
+                   "\r\rYes = Update relay value\rNo = Update template value\rCancel = Leave both as is");
     }
 
     int heading(const QStringList& text) {
@@ -84,7 +85,7 @@ TEST_F(CompareTest, YesToEveryDifferenceRestoresTheTemplatesEditors) {
         int protocol;
         bool sameProtocol;
     };
-    const Case cases[] = {{1, true}, {2, true}, {3, true}, {4, true}, {5, true},
+    const Case cases[] = {{1, true},  {2, true},  {3, true},  {4, true},  {5, true},
                           {1, false}, {2, false}, {3, false}, {4, false}, {5, false}};
     int seed = 1;
     for (const Case& k : cases) {
@@ -93,10 +94,8 @@ TEST_F(CompareTest, YesToEveryDifferenceRestoresTheTemplatesEditors) {
         const QStringList busy = render();
         makeForm(false);
         Editors e = sftest::editorsOf(*form);
-        if (auto h = e.handlers.value(QStringLiteral("commsProtocolList")))
-            h();
-        if (k.sameProtocol)
-            sftest::selectWithHandler(e, QStringLiteral("cbCommsProtocol"), k.protocol);
+        if (auto h = e.handlers.value(QStringLiteral("commsProtocolList"))) h();
+        if (k.sameProtocol) sftest::selectWithHandler(e, QStringLiteral("cbCommsProtocol"), k.protocol);
         // Not compared between modules of one protocol: the CANbus setting
         // base address (it is loaded only with a new protocol).
         if (k.protocol == 3 && k.sameProtocol)
@@ -112,12 +111,14 @@ TEST_F(CompareTest, YesToEveryDifferenceRestoresTheTemplatesEditors) {
         EXPECT_EQ(templ, busy);
         for (int g = 0; g < audit::kGroups; ++g) {
             EXPECT_TRUE(r.relayChanged[g]) << g;
-            EXPECT_TRUE(outcomes[g].relayUpdated && !outcomes[g].templateUpdated && !outcomes[g].leftAsIs) << g;
+            EXPECT_TRUE(outcomes[g].relayUpdated && !outcomes[g].templateUpdated && !outcomes[g].leftAsIs)
+                << g;
         }
         const QStringList after = render();
         ASSERT_EQ(after.size(), busy.size()) << k.protocol;
         for (int i = 0; i < busy.size(); ++i)
-            ASSERT_EQ(after[i].toStdString(), busy[i].toStdString()) << "protocol " << k.protocol << " line " << i;
+            ASSERT_EQ(after[i].toStdString(), busy[i].toStdString())
+                << "protocol " << k.protocol << " line " << i;
         // A second pass finds nothing left to ask.
         compare(templ);
         EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.lastText().toStdString();
@@ -154,8 +155,9 @@ TEST_F(CompareTest, EarthLeakageTypeAnsweredYesNoOrCancel) {
         dialogs.answers.enqueue(k.answer);
         const audit::CompareResult res = compare(templ);
         ASSERT_EQ(dialogs.shown.size(), 1) << k.answer;
-        EXPECT_EQ(dialogs.shown[0].text, question(QStringLiteral("Template earth leakage trip type does not match :"),
-                                                  QStringLiteral("IDMT"), QStringLiteral("INST")));
+        EXPECT_EQ(dialogs.shown[0].text,
+                  question(QStringLiteral("Template earth leakage trip type does not match :"),
+                           QStringLiteral("IDMT"), QStringLiteral("INST")));
         EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Audit compare error"));
         EXPECT_EQ(dialogs.shown[0].buttons, ctl::Yes | ctl::No | ctl::Cancel);
         EXPECT_EQ(dialogs.shown[0].kind, ctl::MsgKind::Confirmation);
@@ -167,10 +169,12 @@ TEST_F(CompareTest, EarthLeakageTypeAnsweredYesNoOrCancel) {
         EXPECT_EQ(outcomes[audit::Protection].leftAsIs, k.outcome.leftAsIs);
         EXPECT_EQ(templ[16], k.templateLine16);
         for (int i = 0; i < relay.size(); ++i)
-            if (i != 16)
-                ASSERT_EQ(templ[i], relay[i]) << i;
+            if (i != 16) ASSERT_EQ(templ[i], relay[i]) << i;
         // Yes is a user's change: the block's caption and the unsaved mark.
-        EXPECT_EQ(controls().group(QStringLiteral("ParamSettings"))->caption().endsWith(QStringLiteral(" - User Settings")),
+        EXPECT_EQ(controls()
+                      .group(QStringLiteral("ParamSettings"))
+                      ->caption()
+                      .endsWith(QStringLiteral(" - User Settings")),
                   k.relayChanged);
         EXPECT_EQ(form->shell().st.SettingsSaved, !k.relayChanged);
         controls().group(QStringLiteral("ParamSettings"))->setEnding(ctl::CaptionGroup::FromRelay);
@@ -192,8 +196,8 @@ TEST_F(CompareTest, CtModelAndRatio) {
     dialogs.answers << ctl::No << ctl::Yes;
     const audit::CompareResult res = compare(templ);
     ASSERT_EQ(dialogs.shown.size(), 2);
-    EXPECT_EQ(dialogs.shown[0].text,
-              question(QStringLiteral("Template Vorquel CT model does not match :"), QStringLiteral("VQ 300"), model));
+    EXPECT_EQ(dialogs.shown[0].text, question(QStringLiteral("Template Vorquel CT model does not match :"),
+                                              QStringLiteral("VQ 300"), model));
     EXPECT_EQ(templ[19], relay[19]);
     EXPECT_EQ(templ[5], relay[5]);
     EXPECT_EQ(controls().spin(QStringLiteral("seCTprim"))->value(), 100);
@@ -214,8 +218,9 @@ TEST_F(CompareTest, TruthTableMask) {
         dialogs.answers.enqueue(int(answer));
         compare(templ);
         ASSERT_EQ(dialogs.shown.size(), 1);
-        EXPECT_EQ(dialogs.shown[0].text, question(QStringLiteral("Template logic function 1 mask value does not match :"),
-                                                  QStringLiteral("5"), QStringLiteral("0")));
+        EXPECT_EQ(dialogs.shown[0].text,
+                  question(QStringLiteral("Template logic function 1 mask value does not match :"),
+                           QStringLiteral("5"), QStringLiteral("0")));
         if (answer == ctl::Yes) {
             EXPECT_EQ(controls().edit(QStringLiteral("ebLF1_Table"))->text(), QStringLiteral("5"));
             EXPECT_TRUE(outcomes[audit::Logic].relayUpdated);
@@ -242,13 +247,19 @@ TEST_F(CompareTest, ModbusTcpBit) {
     ASSERT_EQ(dialogs.shown.size(), 1);
     const QString zero = config::fieldbus::bitList()[0].trimmed();
     EXPECT_EQ(dialogs.shown[0].text,
-              QStringLiteral("Template internal Modbus/TCP configuriable bit selection does not match :\rWord 0 Bit 3"
-                             "\r- Template value = ") +
-                  wanted.leftJustified(30) + QStringLiteral("\r- Vorquel value = ") + relay[h + 10].mid(34, 30) +
-                  QStringLiteral("\r\rYes = Update relay value\rNo = Update template value\rCancel = Leave both as is"));
+              QStringLiteral(
+                  "Template internal Modbus/TCP configuriable bit selection does not match :\rWord 0 Bit 3"
+                  "\r- Template value = ") +
+                  wanted.leftJustified(30) + QStringLiteral("\r- Vorquel value = ") +
+                  relay[h + 10].mid(34, 30) +
+                  QStringLiteral(
+                      "\r\rYes = Update relay value\rNo = Update template value\rCancel = Leave both as is"));
     EXPECT_EQ(relay[h + 10].mid(34, 30).trimmed(), zero);
     EXPECT_EQ(config::fieldbus::cellText(bits, 4, 1), wanted);
-    EXPECT_TRUE(controls().group(QStringLiteral("gbIntCommsOuterBorder"))->caption().endsWith(QStringLiteral(" - User Settings")));
+    EXPECT_TRUE(controls()
+                    .group(QStringLiteral("gbIntCommsOuterBorder"))
+                    ->caption()
+                    .endsWith(QStringLiteral(" - User Settings")));
     EXPECT_TRUE(outcomes[audit::IntComms].relayUpdated);
 }
 
@@ -279,9 +290,10 @@ TEST_F(CompareTest, ProtocolType) {
         switch (answer) {
         case ctl::No:
             ASSERT_EQ(dialogs.shown.size(), 2);
-            EXPECT_EQ(dialogs.shown[1].text, QStringLiteral("Due to the complexity of the communication module settings, "
-                                                            "recreate the template of the Vorquel with the correct "
-                                                            "communication settings."));
+            EXPECT_EQ(dialogs.shown[1].text,
+                      QStringLiteral("Due to the complexity of the communication module settings, "
+                                     "recreate the template of the Vorquel with the correct "
+                                     "communication settings."));
             EXPECT_EQ(dialogs.shown[1].buttons, ctl::Ok);
             EXPECT_EQ(dialogs.shown[1].caption, QStringLiteral("Audit compare error"));
             EXPECT_TRUE(o.templateUpdated && !o.relayUpdated && !o.leftAsIs);
@@ -295,11 +307,13 @@ TEST_F(CompareTest, ProtocolType) {
             EXPECT_TRUE(res.relayChanged[audit::IntComms]);
             EXPECT_TRUE(o.relayUpdated && !o.leftAsIs);
             EXPECT_EQ(controls().combo(QStringLiteral("cbCommsProtocol"))->itemIndex(), 2);
-            EXPECT_EQ(controls().spin(QStringLiteral("seCommsAddr"))->value(), modbus[heading(modbus) + 3].mid(25, 3).toInt());
+            EXPECT_EQ(controls().spin(QStringLiteral("seCommsAddr"))->value(),
+                      modbus[heading(modbus) + 3].mid(25, 3).toInt());
             EXPECT_EQ(render().mid(h, 6), modbus.mid(heading(modbus), 6));
             break;
         }
-        EXPECT_EQ(controls().combo(QStringLiteral("cbCommsProtocol"))->itemIndex(), answer == ctl::Yes ? 2 : 3);
+        EXPECT_EQ(controls().combo(QStringLiteral("cbCommsProtocol"))->itemIndex(),
+                  answer == ctl::Yes ? 2 : 3);
     }
 }
 
@@ -319,18 +333,22 @@ TEST_F(CompareTest, ValuesThatCannotBeTakenAreLoggedAndLeft) {
         {11, 26, QStringLiteral("1x0"), "seMLC",
          QStringLiteral("Template MLC 1 value \"1x0\" not applied (not a number); left as is."), true},
         {26, 26, QStringLiteral("999"), "seRunStallTripLev",
-         QStringLiteral("Template running stall trip level \"999\" not applied (outside %1 to %2); left as is.")
+         QStringLiteral(
+             "Template running stall trip level \"999\" not applied (outside %1 to %2); left as is.")
              .arg(stall->minValue())
              .arg(stall->maxValue()),
          true},
         {20, 26, QStringLiteral("100-5 "), "seCTprim",
          QStringLiteral("Template CT ratio \"100-5 \" not applied (no \":\"); left as is."), true},
         {75, 12, QStringLiteral("Bogus           "), "cbTmrA_Start",
-         QStringLiteral("Template timer A start input selection \"Bogus               \" not applied (not in the list); "
-                        "left as is."),
+         QStringLiteral(
+             "Template timer A start input selection \"Bogus               \" not applied (not in the list); "
+             "left as is."),
          true},
         {11, 2, QStringLiteral("Max. load setting 0l. :"), "seMLC",
-         QStringLiteral("Template MLC 1 value not compared: \"Max. load setting 01. :\" missing from the template."), false},
+         QStringLiteral(
+             "Template MLC 1 value not compared: \"Max. load setting 01. :\" missing from the template."),
+         false},
     };
     for (const Case& k : cases) {
         QStringList templ = relay;
@@ -371,7 +389,8 @@ TEST_F(CompareTest, VoltageByFirmware) {
         patch(templ, 31, 26, QString::fromLatin1(k.piece));
         compare(templ);
         EXPECT_EQ(dialogs.shown.size(), 1) << k.revision;
-        EXPECT_EQ(controls().combo(QString::fromLatin1(k.list))->itemIndex(), k.index) << k.revision << " " << k.piece;
+        EXPECT_EQ(controls().combo(QString::fromLatin1(k.list))->itemIndex(), k.index)
+            << k.revision << " " << k.piece;
     }
 }
 
@@ -385,12 +404,14 @@ TEST_F(CompareTest, SerialAndRevision) {
     dialogs.answers << ctl::Yes << ctl::No;
     const audit::CompareResult res = compare(templ);
     ASSERT_EQ(dialogs.shown.size(), 2);
-    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Template serial number does not match :\r- Template value = 40099999\r"
-                                                    "- Vorquel value = 40012345\r\rYes = Update template value\rNo = Leave as is"));
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("Template serial number does not match :\r- Template value = 40099999\r"
+                             "- Vorquel value = 40012345\r\rYes = Update template value\rNo = Leave as is"));
     EXPECT_EQ(dialogs.shown[0].buttons, ctl::Yes | ctl::No);
-    EXPECT_EQ(dialogs.shown[1].text.section(QLatin1Char('\r'), 0, 2),
-              QStringLiteral("Template revision does not match :\r- Template value = Rev 4a\r- Vorquel value = ") +
-                  relay[3].mid(83, 6));
+    EXPECT_EQ(
+        dialogs.shown[1].text.section(QLatin1Char('\r'), 0, 2),
+        QStringLiteral("Template revision does not match :\r- Template value = Rev 4a\r- Vorquel value = ") +
+            relay[3].mid(83, 6));
     EXPECT_TRUE(res.templateChanged);
     EXPECT_EQ(templ[3].mid(53, 8), QStringLiteral("40012345"));
     EXPECT_EQ(templ[3].mid(83, 6), QStringLiteral("Rev 4a"));

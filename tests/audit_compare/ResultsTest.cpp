@@ -40,14 +40,18 @@ TEST(Results, HeaderLines) {
     EXPECT_EQ(h[0], QStringLiteral("Site Name:,\"Mine, North\""));
     EXPECT_EQ(h[1], QStringLiteral("Audit Start Date:,05/03/2024"));
     EXPECT_EQ(h[2], QStringLiteral("Reason for Visit:,\"Annual \"\"check\"\"\""));
-    EXPECT_EQ(h[3], QStringLiteral("Quantity,Identification, , , , , ,LED Status, , , , ,Cubical,Connect Front End, , , ,"
-                                   "Actual Tab, , ,Comms ,Settings altered, , , , ,Frontend Audit Results, , , , , ,"));
-    EXPECT_EQ(h[4], QStringLiteral(" ,Sub-Station Name, MCC Name, FG Name - Location, Cubical Description, Comments,"
-                                   "LED Status, In Service, Trip LED, Dx LED, Addr LED,Drive kW, CTMB Model,"
-                                   "Connection Established, Serial Number,Firmware Version, % Load, % Unbalance, Voltage, "
-                                   "% Voltage Symmetry,Settings,Protection, Logic, Starter logic, External modules, "
-                                   "Internal communication,Settings File, Faults File, Events File, Recording File, "
-                                   "Software Rev, Upgrade Rev"));
+    EXPECT_EQ(
+        h[3],
+        QStringLiteral("Quantity,Identification, , , , , ,LED Status, , , , ,Cubical,Connect Front End, , , ,"
+                       "Actual Tab, , ,Comms ,Settings altered, , , , ,Frontend Audit Results, , , , , ,"));
+    EXPECT_EQ(h[4],
+              QStringLiteral(
+                  " ,Sub-Station Name, MCC Name, FG Name - Location, Cubical Description, Comments,"
+                  "LED Status, In Service, Trip LED, Dx LED, Addr LED,Drive kW, CTMB Model,"
+                  "Connection Established, Serial Number,Firmware Version, % Load, % Unbalance, Voltage, "
+                  "% Voltage Symmetry,Settings,Protection, Logic, Starter logic, External modules, "
+                  "Internal communication,Settings File, Faults File, Events File, Recording File, "
+                  "Software Rev, Upgrade Rev"));
 }
 
 audit::ResultsRow sampleRow() {
@@ -87,9 +91,11 @@ audit::ResultsRow sampleRow() {
 }
 
 const QString kOnlineRow = QStringLiteral(
-    " ,Sub 7,\"MCC \"\"B\"\"\",C12,Feed pump,\"Checked, all fine\",Normal,Yes,Off,Off,On,55,VQ 25,YES,40012345,"
+    " ,Sub 7,\"MCC \"\"B\"\"\",C12,Feed pump,\"Checked, all fine\",Normal,Yes,Off,Off,On,55,VQ "
+    "25,YES,40012345,"
     "Rev 5c,87,2,400,99, Modbus-RTU : Slave address = 7 + Baud rate = 9600 bps + Time out = 10 Sec, "
-    " Relay updated from template.  Template updated from relay. , Relay and template differ but no action taken.,"
+    " Relay updated from template.  Template updated from relay. , Relay and template differ but no action "
+    "taken.,"
     " Relay settings match template. , Relay settings match template. , Relay settings match template. ,"
     "C12_after.set,C12_faults.xls,C12_events.xls,C12_Rec.log,Rev 5c,\"Rev 6a02: Upgrade, then re-check\",");
 
@@ -103,19 +109,22 @@ TEST(Results, RowByteForByte) {
     r.protocolItem = " None";
     r.protocolSummary = "NONE,";
     r.outcomes = {};
-    EXPECT_EQ(audit::resultsRowText(r),
-              QStringLiteral(" ,Sub 7,\"MCC \"\"B\"\"\",C12,Feed pump,\"Checked, all fine\",Normal,Yes,Off,Off,On,55,VQ 25,"
-                             "NO,40012345,,,,,, None : NONE, Relay settings match template. , Relay settings match template. ,"
-                             " Relay settings match template. , Relay settings match template. ,"
-                             " Relay settings match template. ,"));
+    EXPECT_EQ(
+        audit::resultsRowText(r),
+        QStringLiteral(
+            " ,Sub 7,\"MCC \"\"B\"\"\",C12,Feed pump,\"Checked, all fine\",Normal,Yes,Off,Off,On,55,VQ 25,"
+            "NO,40012345,,,,,, None : NONE, Relay settings match template. , Relay settings match template. ,"
+            " Relay settings match template. , Relay settings match template. ,"
+            " Relay settings match template. ,"));
 
     // A summary with a comma of its own cannot shift the columns.
     r = sampleRow();
     r.protocolItem = " PROFINET";
-    r.protocolSummary = "IP address = 001:002:003:004 + Mask = 255:255:255:000 + Gateway = 000:000:000:000 + MAC address = a,b,";
-    EXPECT_TRUE(audit::resultsRowText(r).contains(
-        QStringLiteral(",\" PROFINET : IP address = 001:002:003:004 + Mask = 255:255:255:000 + Gateway = 000:000:000:000 + "
-                       "MAC address = a,b\", Relay updated")));
+    r.protocolSummary = "IP address = 001:002:003:004 + Mask = 255:255:255:000 + Gateway = 000:000:000:000 + "
+                        "MAC address = a,b,";
+    EXPECT_TRUE(audit::resultsRowText(r).contains(QStringLiteral(
+        ",\" PROFINET : IP address = 001:002:003:004 + Mask = 255:255:255:000 + Gateway = 000:000:000:000 + "
+        "MAC address = a,b\", Relay updated")));
 }
 
 class SummaryTest : public FormFixture {};
@@ -123,8 +132,7 @@ class SummaryTest : public FormFixture {};
 TEST_F(SummaryTest, ProtocolSummariesFromTheEditors) {
     const ctl::Controls& c = controls();
     settingsfile::Editors e = sftest::editorsOf(*form);
-    if (auto h = e.handlers.value(QStringLiteral("commsProtocolList")))
-        h();
+    if (auto h = e.handlers.value(QStringLiteral("commsProtocolList"))) h();
     auto spin = [&](const QString& n, int v) { c.spin(n)->setValue(v); };
     auto four = [&](const QString& pattern, int a, int b, int cc, int d) {
         spin(pattern.arg(1), a);
@@ -164,7 +172,8 @@ TEST_F(SummaryTest, ProtocolSummariesFromTheEditors) {
              c.edit("edSetAddr")->setText("1C00");
              c.check("cbRZComp")->setChecked(true);
          },
-         "Slave address = 3 + Baud rate =  125 Ext + Time out = 5 Sec  + Actual address = 1A00 + Command address = 1B00 + "
+         "Slave address = 3 + Baud rate =  125 Ext + Time out = 5 Sec  + Actual address = 1A00 + Command "
+         "address = 1B00 + "
          "Setting address = 1C00 + RZ compatiable = Yes,"},
         {4,
          [&] {
@@ -173,7 +182,8 @@ TEST_F(SummaryTest, ProtocolSummariesFromTheEditors) {
              four("seIntCommsMBTCP_GWv%1", 1, 0, 168, 192);
              spin("seIntCommsMBTCP_TimeOut", 30);
          },
-         "IP address = 192:002:003:004 + Mask = 255:255:255:000 + Gateway = 192:168:000:001 + Time out = 30 Sec,"},
+         "IP address = 192:002:003:004 + Mask = 255:255:255:000 + Gateway = 192:168:000:001 + Time out = 30 "
+         "Sec,"},
         {5,
          [&] {
              four("seIntCommsPROFINET_IP_AddrV%1", 10, 0, 0, 7);
@@ -181,7 +191,8 @@ TEST_F(SummaryTest, ProtocolSummariesFromTheEditors) {
              four("seIntCommsPROFINET_GatewayV%1", 10, 0, 0, 1);
              c.memo("memIntCommsPROFINET_MACAddr")->setText("00:1B:2C:3D:4E:5F\nsecond");
          },
-         "IP address = 010:000:000:007 + Mask = 255:255:000:000 + Gateway = 010:000:000:001 + MAC address = 00:1B:2C:3D:4E:5F,"},
+         "IP address = 010:000:000:007 + Mask = 255:255:000:000 + Gateway = 010:000:000:001 + MAC address = "
+         "00:1B:2C:3D:4E:5F,"},
         {6, [] {}, "UNKNOWN,"},
     };
     for (const Case& k : cases) {
@@ -193,7 +204,7 @@ TEST_F(SummaryTest, ProtocolSummariesFromTheEditors) {
 }
 
 class ResultsFileTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
 };
 
@@ -222,7 +233,8 @@ TEST_F(ResultsFileTest, UnreplaceableFileKeepsItsBytes) {
     const QString longName = dir.filePath(QString(255 - 4, QLatin1Char('r')) + ".csv");
     writeAll(longName, "old\r\n");
     QString err = audit::appendResultsRow(longName, "new");
-    EXPECT_TRUE(err.startsWith(QStringLiteral("Cannot write file \"") + QDir::toNativeSeparators(longName) + "\". "))
+    EXPECT_TRUE(
+        err.startsWith(QStringLiteral("Cannot write file \"") + QDir::toNativeSeparators(longName) + "\". "))
         << err.toStdString();
     EXPECT_TRUE(err.endsWith('.') && err.size() > longName.size() + 22) << "names a reason";
     EXPECT_EQ(readAll(longName), QByteArray("old\r\n"));
@@ -236,10 +248,10 @@ TEST_F(ResultsFileTest, UnreplaceableFileKeepsItsBytes) {
     err = audit::appendResultsRow(path, "new");
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (::geteuid() != 0)
-        EXPECT_TRUE(err.startsWith(QStringLiteral("Cannot write file \"") + QDir::toNativeSeparators(path) + "\". "))
+        EXPECT_TRUE(
+            err.startsWith(QStringLiteral("Cannot write file \"") + QDir::toNativeSeparators(path) + "\". "))
             << err.toStdString();
-    if (!err.isEmpty())
-        EXPECT_EQ(readAll(path), QByteArray("old\r\n"));
+    if (!err.isEmpty()) EXPECT_EQ(readAll(path), QByteArray("old\r\n"));
 
     // A results path that is a folder cannot be read.
     EXPECT_TRUE(audit::appendResultsRow(locked, "x").startsWith(QStringLiteral("Cannot read file \"")));
