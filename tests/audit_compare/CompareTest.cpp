@@ -169,7 +169,9 @@ TEST_F(CompareTest, EarthLeakageTypeAnsweredYesNoOrCancel) {
         EXPECT_EQ(outcomes[audit::Protection].leftAsIs, k.outcome.leftAsIs);
         EXPECT_EQ(templ[16], k.templateLine16);
         for (int i = 0; i < relay.size(); ++i)
-            if (i != 16) ASSERT_EQ(templ[i], relay[i]) << i;
+            if (i != 16) {
+                ASSERT_EQ(templ[i], relay[i]) << i;
+            }
         // Yes is a user's change: the block's caption and the unsaved mark.
         EXPECT_EQ(controls()
                       .group(QStringLiteral("ParamSettings"))

@@ -247,11 +247,14 @@ TEST_F(ResultsFileTest, UnreplaceableFileKeepsItsBytes) {
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     err = audit::appendResultsRow(path, "new");
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (::geteuid() != 0)
+    if (::geteuid() != 0) {
         EXPECT_TRUE(
             err.startsWith(QStringLiteral("Cannot write file \"") + QDir::toNativeSeparators(path) + "\". "))
             << err.toStdString();
-    if (!err.isEmpty()) EXPECT_EQ(readAll(path), QByteArray("old\r\n"));
+    }
+    if (!err.isEmpty()) {
+        EXPECT_EQ(readAll(path), QByteArray("old\r\n"));
+    }
 
     // A results path that is a folder cannot be read.
     EXPECT_TRUE(audit::appendResultsRow(locked, "x").startsWith(QStringLiteral("Cannot read file \"")));
