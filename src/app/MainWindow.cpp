@@ -134,14 +134,6 @@ const ButtonDef kButtons[] = {
     {"tsTest", "bThermalCapReset", "Reset Thermal Capacity"},
 };
 
-// Audit details: "AuditDetails.dat" lines 2 to 9 go to these, in order.
-const char* const kAuditDetailFields[] = {"EB_Audit_SiteName",    "EB_Audit_Reason",    "EB_Audit_SubName",
-                                          "EB_Audit_MCCName",     "EB_Audit_CubicalName", "SE_Audit_Date_Year",
-                                          "SE_Audit_Date_Month",  "SE_Audit_Date_Day"};
-
-QString platformFileError(const QString& path, const QString& why) {
-    return QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), why);
-}
 
 } // namespace
 
@@ -166,6 +158,8 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
     sh.dispatcher = &m_dispatcher;
     sh.window = this;
     sh.dataDir = m_options.dataDir;
+    sh.runTimers = m_options.runTimers;
+    sh.readAllSettings = [this] { sbDownloadSettingsClick(); };
 
     // Timers: period and enabled state as the window was designed.
     struct TimerDef {
@@ -394,58 +388,6 @@ void TForm1::buildPages() {
     for (const char* name : kSilentDisabled)
         sh.controls.setEnabled(QString::fromLatin1(name), false);
 
-    // Audit page: the detail fields restored from "AuditDetails.dat".
-    auto* auditForm = new QFormLayout;
-    box("tsAudit")->addLayout(auditForm);
-    struct EditDef {
-        const char* name;
-        const char* caption;
-        const char* text;
-    };
-    const EditDef edits[] = {
-        {"EB_Audit_SiteName", "Site Name:", "Site A"},
-        {"EB_Audit_Reason", "Reason for visit:", "Reason"},
-        {"EB_Audit_SubName", "Sub-station Name:", "Sub A"},
-        {"EB_Audit_MCCName", "MCC Name:", "MCC A"},
-        {"EB_Audit_CubicalName", "Cubicle Name (Unique Location):", "FG A"},
-    };
-    for (const EditDef& e : edits) {
-        auto* ed = new QLineEdit(QString::fromLatin1(e.text));
-        ed->setObjectName(QString::fromLatin1(e.name));
-        sh.controls.add(ed);
-        auditForm->addRow(QString::fromLatin1(e.caption), ed);
-    }
-    struct SpinDef {
-        const char* name;
-        int lo, hi, value;
-    };
-    const SpinDef spins[] = {{"SE_Audit_Date_Year", 2000, 2099, 2000},
-                             {"SE_Audit_Date_Month", 1, 12, 1},
-                             {"SE_Audit_Date_Day", 1, 31, 1}};
-    auto* dateRow = new QHBoxLayout;
-    for (const SpinDef& d : spins) {
-        auto* se = new ctl::SpinEdit;
-        se->setObjectName(QString::fromLatin1(d.name));
-        se->setRange(d.lo, d.hi);
-        se->setValue(d.value);
-        sh.controls.add(se);
-        dateRow->addWidget(se);
-    }
-    dateRow->addStretch();
-    auditForm->addRow(QStringLiteral("Audit start date:"), dateRow);
-    auto* fileMemo = new ctl::Memo;
-    fileMemo->setObjectName(QStringLiteral("ME_AuditFileHandler"));
-    fileMemo->hide();
-    sh.controls.add(fileMemo);
-    box("tsAudit")->addWidget(fileMemo);
-    for (const char* name : {"Label765", "Label766"}) {
-        auto* l = new QLabel;
-        l->setObjectName(QString::fromLatin1(name));
-        l->hide();
-        sh.controls.add(l);
-        box("tsAudit")->addWidget(l);
-    }
-
     auto* info = new QLabel(QStringLiteral(
         "<h2>Vorquel Relay Frontend</h2>"
         "<p>Front end for the Vorquel family of three-phase motor protection relays.</p>"
@@ -458,43 +400,7 @@ void TForm1::buildPages() {
 }
 
 void TForm1::FormCreate() {
-    const QDir dir(m_options.dataDir);
-
-    // Audit folders.
-    const QString auditSet = dir.filePath(QStringLiteral("AUDIT_SET.dat"));
-    const QString folder = QDir::toNativeSeparators(dir.absolutePath() + QLatin1Char('/'));
-    const ctl::SmallFile setFile = ctl::readSmallFile(auditSet);
-    const QStringList setLines = setFile.read() ? setFile.lines() : QStringList{folder, folder};
-    sh.controls.label(QStringLiteral("Label765"))->setText(setLines.value(0));
-    sh.controls.label(QStringLiteral("Label766"))->setText(setLines.value(1));
-    if (setFile.missing()) {
-        const QString why = ctl::writeFileAtomically(auditSet, (folder + u'\n' + folder + u'\n').toLocal8Bit(), false);
-        if (!why.isEmpty())
-            sh.dialogs->error(QStringLiteral("Cannot create file \"%1\". %2.").arg(QDir::toNativeSeparators(auditSet), why));
-    } else if (!setFile.read()) {
-        // There but unusable: say so, and leave it as it is for the user to look at.
-        sh.dialogs->error(platformFileError(auditSet, setFile.error));
-    }
-
-    // Audit details.
-    auto* memo = sh.controls.memo(QStringLiteral("ME_AuditFileHandler"));
-    memo->clear();
-    const QString details = dir.filePath(QStringLiteral("AuditDetails.dat"));
-    const ctl::SmallFile detailFile = ctl::readSmallFile(details);
-    if (!detailFile.read()) {
-        sh.dialogs->error(platformFileError(details, detailFile.error));
-        return;
-    }
-    const QStringList lines = detailFile.lines();
-    memo->setLines(lines);
-    for (int i = 0; i < 8; ++i) {
-        const QString value = lines.value(i + 1);
-        const QString name = QString::fromLatin1(kAuditDetailFields[i]);
-        if (auto* se = qobject_cast<ctl::SpinEdit*>(sh.controls.object(name)))
-            se->setRawText(value);
-        else
-            sh.controls.edit(name)->setText(value);
-    }
+    // The audit folders and details are read by the Audit page as it is built.
 }
 
 void TForm1::showEvent(QShowEvent* event) {

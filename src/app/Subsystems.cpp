@@ -1,6 +1,7 @@
 #include "app/Subsystems.h"
 
 #include "access/Install.h"
+#include "audit/Install.h"
 #include "app/LinkMonitorDock.h"
 #include "config/Install.h"
 #include "live/Install.h"
@@ -30,6 +31,8 @@ void installSubsystems(Shell& sh) {
     config::installWriteSet(sh);
     settingsfile::install(sh, &TForm1::downloadedCaptionsMatch);
     settings::installOlderImport(sh, &TForm1::downloadedCaptionsMatch);
+    // After the records and the settings file: the audit drives both.
+    audit::install(sh);
     // Last: its menu item comes after every other Options item.
     app::installLinkMonitor(sh);
 }

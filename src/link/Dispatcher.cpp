@@ -409,12 +409,10 @@ void Dispatcher::completeSequential(const QByteArray& key) {
         s.progress->setText(QString::fromLatin1(next->text));
         return;
     }
-    // End of the chain. Only its last stage proves every block was read: an
-    // earlier stage may still have failed after it, and "Rev 00" firmware ends
-    // the chain early without reading the rest.
+    // End of the chain ("Reading complete"): only its last stage proves every
+    // block was read, whatever the firmware's chain is.
     s.st.sequentialReadActive = false;
-    if (rev != kRevLatest && (keyIs(key, "O") || keyIs(key, "G") || keyIs(key, "k") || keyIs(key, "bb")))
-        s.st.auditReadComplete = true;
+    s.st.auditReadComplete = true;
     s.progress->setText(QStringLiteral("Reading complete"));
     s.progress->setPosition(s.progress->maximum());
     s.progress->closeDialog();
@@ -451,8 +449,6 @@ void Dispatcher::completeIndependent(const QByteArray& key) {
     if (!row || !(s.st.*row->job))
         return;
     s.st.*row->job = false;
-    if (keyIs(key, "j"))
-        s.st.auditReadComplete = true;
     if (row->then)
         s.st.*row->then = true;
     s.progress->setPosition(row->bar);

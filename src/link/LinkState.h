@@ -102,9 +102,8 @@ struct LinkState {
     bool recorderArmed = false;
     bool clockEditing = false;
     bool statisticsEditing = false;
-    // Set when a sequential read ends at its last stage (O, G, k or bb by
-    // firmware), and when the Ext. Comms page's own j read completes; the audit
-    // consumes it.
+    // Set when a whole-configuration read reaches "Reading complete" (its
+    // last stage answered); the audit and the upgrade clear it before a read.
     bool auditReadComplete = false;
 
     // The last accepted payload of each configuration block ("S", "W", "ba"...),

@@ -41,6 +41,8 @@ struct Shell {
     QTimer* Timer4 = nullptr;
     QTimer* TmrAudit = nullptr;
     QTimer* TmrAuditEvents = nullptr;
+    // False when tests drive the timers' handlers tick by tick.
+    bool runTimers = true;
 
     // Access control, filled in by the password subsystem: each shows its
     // dialog modally and returns ctl::Ok, ctl::Abort or ctl::Cancel.
@@ -59,6 +61,9 @@ struct Shell {
     // The calibration write exactly as its button does it (checks, lock and
     // messages included); the whole-configuration write's calibration step.
     std::function<void()> writeCalibration;
+    // "Upload setting from relay": the whole-configuration read, exactly as
+    // its tool-bar button starts it.
+    std::function<void()> readAllSettings;
 
     // The content widget of a page ("tsActual"...), inside its scroll area.
     QWidget* page(const QString& name) const;

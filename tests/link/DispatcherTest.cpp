@@ -262,7 +262,7 @@ TEST_F(DispatcherTest, SequentialChainByRevision) {
         {"Rev 5a", {"S", "W", "Q", "M", "U", "D", "O", "G", "j", "k"}, true},
         {"Rev 3e", {"S", "W", "Q", "M", "U", "D", "O", "G"}, true},
         {"Rev 2e", {"S", "W", "Q", "M", "U", "D", "O"}, true},
-        {"Rev 00", {"S", "W", "Q"}, false},
+        {"Rev 00", {"S", "W", "Q"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rev);

@@ -26,7 +26,8 @@ TEST_F(ReadChainTest, ReadCompleteOnlyAfterTheLastStage) {
         {"Rev 5a", {"S", "W", "Q", "M", "U", "D", "O", "G", "j"}, false},
         {"Rev 3e", {"S", "W", "Q", "M", "U", "D", "O", "G"}, true},
         {"Rev 2e", {"S", "W", "Q", "M", "U", "D", "O"}, true},
-        {"Rev 00", {"S", "W", "Q"}, false}, // a shortened chain
+        {"Rev 00", {"S", "W", "Q"}, true},  // its chain ends after Q: "Reading complete"
+        {"Rev 00", {"S", "W"}, false},
     };
     connectIdle();
     for (const Case& c : cases) {
