@@ -1,0 +1,356 @@
+// Whole audits on the simulated relay, tick by tick: start, the steps in
+// order, the files, the log, cancel, lost connection and relays that stop
+// answering.
+#include "AuditSupport.h"
+
+#include "audit/VersionCheck.h"
+#include "controls/SpinEdit.h"
+#include "live/Recorder.h"
+#include "records/Records.h"
+#include "settings/SettingsFile.h"
+
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QTabWidget>
+
+namespace {
+
+const QString kUnderscores(40, u'_');
+const QString kDashes(80, u'-');
+
+class AuditFlowTest : public AuditFixture {};
+
+// The log of a complete online audit with a template that matches.
+QStringList onlineLog(const QString& serial, bool created, const QStringList& versionLines) {
+    const QString c = QStringLiteral("FG E_") + serial + QStringLiteral("_[2024-07-15 10_20_30]");
+    QStringList l = {kUnderscores, QString(), QStringLiteral("AUDIT STARTED"), kUnderscores, QString()};
+    l << QStringLiteral("Directories Created.");
+    if (created)
+        l << QStringLiteral("Created: 20240715 Reason X.csv");
+    l << QStringLiteral("Recording started... ") << QStringLiteral("Saved settings to: ") + c + QStringLiteral("_Settings_Original.set")
+      << kDashes << QStringLiteral("Updating faults... ") << QString() << QStringLiteral("Faults saved to: ") + c + QStringLiteral("_Faults.xls")
+      << kDashes << QStringLiteral("Updating Events... ") << QString() << QStringLiteral("Events saved to: ") + c + QStringLiteral("_Events.xls")
+      << kDashes << QStringLiteral("Software Version Check...") << QString() << versionLines << kDashes
+      << QStringLiteral("Click \"Checks Complete\" once you have filled in all the Current Relay Status fields below.")
+      << QString() << QStringLiteral("NOTE: Use this opportunity to modify any settings and download to the Vorquel.")
+      << kDashes << QStringLiteral("Saved settings to: ") + c + QStringLiteral("_Settings_AfterAudit.set") << kDashes
+      << QStringLiteral("Updated: 20240715 Reason X.csv")
+      << QStringLiteral("Recording stopped and saved to: ") + c + QStringLiteral("_Rec.log") << kUnderscores << QString()
+      << QStringLiteral("*** AUDIT COMPLETE ***") << kUnderscores << QString();
+    return l;
+}
+
+TEST_F(AuditFlowTest, FullOnlineAuditThenASecondCubicleOnTheSameVisit) {
+    connectRelay();
+    const QString rev = form->shell().revision();
+    // The template is the relay's own settings.
+    audit().butCreateTempFileClick();
+    const QString templ = dir.filePath(QStringLiteral("FG E.vqt"));
+    ASSERT_TRUE(QFileInfo::exists(templ));
+    controls().spin(QStringLiteral("SE_Audit_EventQty"))->setValue(10);
+    tickInfo();
+    audit().BT_Audit_StartClick();
+    EXPECT_TRUE(audit().auditRunning);
+    EXPECT_EQ(form->shell().activePage(), QStringLiteral("tsStatistics"));
+    for (const char* off : {"BT_Audit_Start", "butCreateTempFile", "BT_Audit_ChecksComplete", "BT_Audit_UploadSettings",
+                            "BT_Audit_Bootloader", "BT_Audit_VerifySettings", "butAuditDirSetup"})
+        EXPECT_FALSE(enabled(off)) << off;
+    EXPECT_TRUE(enabled("BT_Audit_Cancel"));
+    auto* recorder = form->findChild<live::Recorder*>();
+    EXPECT_TRUE(recorder->isLogging());
+
+    // Faults are asked for again on every tick until the first record comes.
+    ASSERT_TRUE(stepUntil([&] { return audit().faultsStep; }));
+    EXPECT_EQ(form->shell().activePage(), QStringLiteral("tsAudit"));
+    ASSERT_TRUE(stepUntil([&] { return logHas(QStringLiteral("NOTE: Use this opportunity to modify any settings and download to the Vorquel.")); }));
+    EXPECT_TRUE(enabled("BT_Audit_ChecksComplete"));
+    EXPECT_EQ(controls().spin(QStringLiteral("seEventNumber"))->value(), 10);
+    EXPECT_EQ(records::recordsOf(form->shell())->events->outcome, records::EventHistory::Outcome::Complete);
+    EXPECT_TRUE(form->ComPort1().connected());
+    audit().BT_Audit_ChecksCompleteClick();
+    ASSERT_TRUE(stepUntil([&] { return !audit().auditRunning; }, 5));
+
+    // Version check without rule files: its error, and the audit goes on.
+    QStringList version = audit::checkVersion(audit().programFolder, rev).log;
+    version << QStringLiteral("Version-Check Error: Ensure rule files can be located at \"%1\"")
+                   .arg(QDir::toNativeSeparators(audit().programFolder));
+    EXPECT_EQ(log(), onlineLog(serial(), resultsWriterBuilt(), version));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.shown.size(), 1); // an identical template asks nothing
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Version-Check Error: Ensure file can be located at \"%1\"")
+                                         .arg(QDir::toNativeSeparators(audit().programFolder)));
+
+    // The files, the recording stopped, the relay disconnected, idle again.
+    for (const char* suffix : {"_Settings_Original.set", "_Settings_AfterAudit.set", "_Faults.xls", "_Events.xls", "_Rec.log"})
+        EXPECT_TRUE(QFileInfo::exists(cubicleFolder() + perCubicle(QString::fromLatin1(suffix)))) << suffix;
+    EXPECT_EQ(bytesOf(dir.filePath(QStringLiteral("AuditDetails.dat"))),
+              "Site B\r\nSite B\r\nReason X\r\nSub C\r\nMCC D\r\nFG E\r\n2024\r\n7\r\n15\r\n");
+    EXPECT_FALSE(recorder->isLogging());
+    EXPECT_FALSE(form->ComPort1().connected());
+    EXPECT_FALSE(controls().check(QStringLiteral("cb_Audit_InfoUpdated"))->isTicked());
+    EXPECT_FALSE(records::recordsOf(form->shell())->audit.running);
+    for (const char* on : {"BT_Audit_Start", "butCreateTempFile", "BT_Audit_UploadSettings", "BT_Audit_Bootloader",
+                           "BT_Audit_VerifySettings", "butAuditDirSetup"})
+        EXPECT_TRUE(enabled(on)) << on;
+    EXPECT_FALSE(enabled("BT_Audit_Cancel"));
+    EXPECT_FALSE(enabled("BT_Audit_ChecksComplete"));
+    const QString results = siteFolder() + QStringLiteral("20240715 Reason X.csv");
+    if (resultsWriterBuilt()) {
+        const QStringList lines = QString::fromUtf8(bytesOf(results)).split(QStringLiteral("\r\n"));
+        EXPECT_EQ(lines.mid(0, 5), audit::resultsHeader(QStringLiteral("Site B"), QStringLiteral("15"), QStringLiteral("07"),
+                                                         QStringLiteral("2024"), QStringLiteral("Reason X")));
+        EXPECT_EQ(lines.size(), 7); // header, one row, the final line end
+    }
+
+    // A second cubicle: the results file is there, no second header.
+    const QByteArray before = bytesOf(results);
+    connectRelay();
+    controls().edit(QStringLiteral("EB_Audit_CubicalName"))->setText(QStringLiteral("  FG F "));
+    dialogs.answers.enqueue(ctl::No); // no template for it, and none made
+    tickInfo();
+    audit().BT_Audit_StartClick();
+    EXPECT_EQ(controls().edit(QStringLiteral("EB_Audit_CubicalName"))->text(), QStringLiteral("FG F"));
+    ASSERT_TRUE(stepUntil([&] { return audit().faultsStep; }));
+    EXPECT_FALSE(logHas(QStringLiteral("Created: 20240715 Reason X.csv")));
+    EXPECT_EQ(dialogs.shown.value(1).text,
+              QStringLiteral("Template file does not exist. Create template file with current Vorquel settings?"));
+    EXPECT_EQ(dialogs.shown.value(1).caption, QStringLiteral("Audit compare error"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("FG F.vqt"))));
+    EXPECT_TRUE(QFileInfo::exists(cubicleFolder(QStringLiteral("FG F")) + perCubicle(QStringLiteral("_Settings_Original.set"), QStringLiteral("FG F"))));
+    ASSERT_TRUE(stepUntil([&] { return enabled("BT_Audit_ChecksComplete"); }));
+    audit().BT_Audit_ChecksCompleteClick();
+    ASSERT_TRUE(stepUntil([&] { return !audit().auditRunning; }, 5));
+    if (resultsWriterBuilt()) {
+        const QByteArray after = bytesOf(results);
+        EXPECT_TRUE(after.startsWith(before));
+        EXPECT_EQ(after.count("\r\n"), before.count("\r\n") + 1);
+    }
+}
+
+TEST_F(AuditFlowTest, MissingTemplateAnsweredYesBecomesTheAsFoundSettings) {
+    connectRelay();
+    tickInfo();
+    dialogs.answers.enqueue(ctl::Yes);
+    audit().BT_Audit_StartClick();
+    ASSERT_TRUE(stepUntil([&] { return audit().faultsStep; }));
+    const QByteArray asFound = bytesOf(cubicleFolder() + perCubicle(QStringLiteral("_Settings_Original.set")));
+    ASSERT_FALSE(asFound.isEmpty());
+    EXPECT_EQ(bytesOf(dir.filePath(QStringLiteral("FG E.vqt"))), asFound);
+    EXPECT_EQ(settingsfile::splitLines(asFound), audit().currentText);
+    // The question was asked with the audit timer held.
+    EXPECT_EQ(dialogs.shown.size(), 1);
+}
+
+TEST_F(AuditFlowTest, StartsThatAreRefusedChangeNothing) {
+    struct Case {
+        bool connected, info, offline;
+        const char* text;
+    } const cases[] = {
+        {false, true, false, "Please connect first !"},
+        {true, false, false, "Please verify cubical details first!"},
+        {false, false, true, "Please verify cubical details first!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.connected != form->ComPort1().connected()) {
+            if (c.connected)
+                connectRelay();
+            else
+                form->Connect1Click();
+        }
+        dialogs.shown.clear();
+        tickInfo(c.info);
+        if (c.offline)
+            audit().BT_Audit_LogOfflineClick();
+        else
+            audit().BT_Audit_StartClick();
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromLatin1(c.text)});
+        EXPECT_FALSE(audit().auditRunning);
+        EXPECT_FALSE(audit().auditOffline);
+        EXPECT_TRUE(log().isEmpty());
+        EXPECT_TRUE(enabled("BT_Audit_Start"));
+        EXPECT_FALSE(QFileInfo::exists(siteFolder()));
+    }
+}
+
+TEST_F(AuditFlowTest, OfflineUnitLogsFolderDetailsAndResultsOnly) {
+    controls().memo(QStringLiteral("mbSerialNum"))->setText(QString());
+    tickInfo();
+    audit().BT_Audit_LogOfflineClick();
+    EXPECT_EQ(controls().memo(QStringLiteral("mbSerialNum"))->text(), QStringLiteral("NONE"));
+    audit().TmrAuditTimer(); // the prompt comes on the first tick
+    EXPECT_TRUE(enabled("BT_Audit_ChecksComplete"));
+    EXPECT_EQ(log().mid(log().size() - 5, 1), QStringList{QStringLiteral("NOTE: Use this opportunity to modify any settings and download to the Vorquel.")});
+    audit().BT_Audit_ChecksCompleteClick();
+    audit().TmrAuditTimer();
+    EXPECT_FALSE(audit().auditRunning);
+    EXPECT_TRUE(logHas(QStringLiteral("*** AUDIT COMPLETE ***")));
+    EXPECT_FALSE(logHas(QStringLiteral("Recording started... ")));
+    // Only the cubicle folder and, beside it, the results file.
+    EXPECT_TRUE(QDir(cubicleFolder()).isEmpty());
+    EXPECT_EQ(QDir(siteFolder()).entryList(QDir::Files), resultsWriterBuilt() ? QStringList{QStringLiteral("20240715 Reason X.csv")} : QStringList{});
+    // "NONE" keeps the revision where the settings file reader looks for it.
+    const QStringList lines = settingsfile::buildLines(settingsfile::editorsOf(form.get(), controls(), st()));
+    EXPECT_EQ(lines.value(2).mid(53, 8), QStringLiteral("NONE    "));
+    EXPECT_EQ(lines.value(2).mid(83, 4), QStringLiteral("Rev "));
+    EXPECT_FALSE(controls().memo(QStringLiteral("mbSW_Rev"))->text().isEmpty());
+}
+
+// Cancel and a pulled cable end the audit from any step, recording saved,
+// every idle button back; the connection is left as it is on a cancel.
+TEST_F(AuditFlowTest, CancelAndLostConnection) {
+    for (bool pulled : {false, true}) {
+        SCOPED_TRACE(pulled ? "lost connection" : "cancel");
+        if (!form->ComPort1().connected())
+            connectRelay();
+        tickInfo();
+        dialogs.answers.enqueue(ctl::No);
+        audit().BT_Audit_StartClick();
+        ASSERT_TRUE(stepUntil([&] { return audit().faultsStep; }));
+        if (pulled) {
+            form->Connect1Click();
+            audit().TmrAuditTimer();
+        } else {
+            audit().BT_Audit_CancelClick();
+        }
+        QStringList tail = {QStringLiteral("Recording stopped and saved to: ") + perCubicle(QStringLiteral("_Rec.log")),
+                            kUnderscores, QString(), QStringLiteral("AUDIT CANCELLED"), kUnderscores};
+        if (pulled)
+            tail.prepend(QStringLiteral("Lost connection with relay - cancelling Audit..."));
+        EXPECT_EQ(log().mid(log().size() - tail.size()), tail);
+        EXPECT_FALSE(audit().auditRunning);
+        EXPECT_FALSE(audit().faultsStep);
+        EXPECT_FALSE(form->findChild<live::Recorder*>()->isLogging());
+        EXPECT_EQ(form->ComPort1().connected(), !pulled);
+        for (const char* on : {"BT_Audit_Start", "butCreateTempFile", "BT_Audit_UploadSettings", "BT_Audit_Bootloader",
+                               "BT_Audit_VerifySettings", "butAuditDirSetup"})
+            EXPECT_TRUE(enabled(on)) << on;
+        EXPECT_FALSE(enabled("BT_Audit_Cancel"));
+        EXPECT_FALSE(controls().check(QStringLiteral("cb_Audit_InfoUpdated"))->isTicked());
+        // Later ticks do nothing more.
+        const int lines = log().size();
+        step();
+        EXPECT_EQ(log().size(), lines);
+    }
+}
+
+TEST_F(AuditFlowTest, SettingsReadThatNeverEndsCancelsWithNothingSaved) {
+    connectRelay();
+    link.port->relay().options().silent = true;
+    tickInfo();
+    audit().BT_Audit_StartClick();
+    ASSERT_TRUE(stepUntil([&] { return !audit().auditRunning; }, 200));
+    const QStringList l = log();
+    EXPECT_EQ(l.value(l.size() - 6), QStringLiteral("Unsuccessful - Settings failed to upload from relay."));
+    EXPECT_FALSE(QFileInfo::exists(cubicleFolder() + perCubicle(QStringLiteral("_Settings_Original.set"))));
+    EXPECT_FALSE(st().sequentialReadActive);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+// A relay that stops answering after the settings: faults time out after
+// 10 s and what came is saved; the event download stalls and is stopped by
+// the 10 s watch; the audit goes on to the version check.
+TEST_F(AuditFlowTest, RelayThatStopsAnsweringDuringFaultsAndEvents) {
+    connectRelay();
+    tickInfo();
+    dialogs.answers.enqueue(ctl::No);
+    controls().spin(QStringLiteral("SE_Audit_EventQty"))->setValue(25);
+    audit().BT_Audit_StartClick();
+    ASSERT_TRUE(stepUntil([&] { return audit().compareStep && audit().readingAsFound(); }));
+    ASSERT_TRUE(stepUntil([&] { return !audit().compareStep; }));
+    link.port->relay().options().silent = true;
+    int ticks = 0;
+    ASSERT_TRUE(stepUntil([&] { ++ticks; return audit().eventsStep; }, 40));
+    EXPECT_GE(ticks, audit::Audit::kFaultPatienceTicks);
+    EXPECT_TRUE(logHas(QStringLiteral("Faults download timed out.")));
+    EXPECT_TRUE(QFileInfo::exists(cubicleFolder() + perCubicle(QStringLiteral("_Faults.xls"))));
+    EXPECT_TRUE(form->TmrAuditEvents.isActive());
+    // The first watch tick only notes the count; the second finds it unchanged.
+    audit().TmrAuditEventsTimer();
+    EXPECT_TRUE(audit().eventsStep);
+    audit().TmrAuditEventsTimer();
+    EXPECT_TRUE(logHas(QStringLiteral("Events download timed out at: 25")));
+    step();
+    EXPECT_TRUE(logHas(QStringLiteral("Events saved to: ") + perCubicle(QStringLiteral("_Events.xls"))));
+    EXPECT_FALSE(form->TmrAuditEvents.isActive());
+    EXPECT_TRUE(enabled("BT_Audit_ChecksComplete"));
+}
+
+TEST_F(AuditFlowTest, RecorderThatCannotStartAbandonsTheStart) {
+    connectRelay();
+    // A folder where the recording file should go.
+    ASSERT_TRUE(QDir().mkpath(cubicleFolder() + perCubicle(QStringLiteral("_Rec.log"))));
+    tickInfo();
+    audit().BT_Audit_StartClick();
+    EXPECT_TRUE(logHas(QStringLiteral("Recording failed to start!")));
+    EXPECT_FALSE(audit().auditRunning);
+    EXPECT_FALSE(audit().compareStep);
+    EXPECT_EQ(dialogs.shown.size(), 1); // the recorder's own error
+    for (const char* on : {"BT_Audit_Start", "butCreateTempFile", "BT_Audit_UploadSettings", "BT_Audit_Bootloader",
+                           "BT_Audit_VerifySettings", "butAuditDirSetup"})
+        EXPECT_TRUE(enabled(on)) << on;
+}
+
+// Audit files that cannot be written: an error naming the file and the
+// reason, the same line in the log, the audit cancelled.
+TEST_F(AuditFlowTest, AuditFilesThatCannotBeWrittenCancel) {
+    connectRelay();
+    const QString details = dir.filePath(QStringLiteral("AuditDetails.dat"));
+    QFile::remove(details);
+    ASSERT_TRUE(QDir().mkpath(details));
+    tickInfo();
+    audit().BT_Audit_StartClick();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(QStringLiteral("Cannot save file \"%1\". ").arg(QDir::toNativeSeparators(details))));
+    EXPECT_TRUE(logHas(dialogs.shown[0].text));
+    EXPECT_FALSE(audit().auditRunning);
+    EXPECT_TRUE(logHas(QStringLiteral("AUDIT CANCELLED")));
+    ASSERT_TRUE(QDir(details).removeRecursively());
+
+    // The results file cannot be replaced: its bytes stay, the row is logged.
+    if (!resultsWriterBuilt())
+        return;
+    dialogs.shown.clear();
+    tickInfo();
+    audit().BT_Audit_LogOfflineClick();
+    const QString results = siteFolder() + QStringLiteral("20240715 Reason X.csv");
+    const QByteArray before = bytesOf(results);
+    ASSERT_FALSE(before.isEmpty());
+    QFile::setPermissions(siteFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    audit().TmrAuditTimer();
+    audit().BT_Audit_ChecksCompleteClick();
+    audit().TmrAuditTimer();
+    QFile::setPermissions(siteFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bytesOf(results), before);
+    EXPECT_FALSE(audit().auditRunning);
+    EXPECT_TRUE(logHas(QStringLiteral("AUDIT CANCELLED")));
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].text.contains(QDir::toNativeSeparators(results)));
+    const QStringList l = log();
+    EXPECT_TRUE(std::any_of(l.begin(), l.end(), [](const QString& s) { return s.startsWith(QStringLiteral("Results row not written:  ,Sub C,MCC D,FG E,")); }));
+}
+
+TEST_F(AuditFlowTest, TemplateStatusFollowsTheCubicle) {
+    auto caption = [&] { return controls().group(QStringLiteral("GroupBox93"))->caption(); };
+    form->tmrSystemTimer();
+    EXPECT_EQ(caption(), QStringLiteral(" Audit - Template file not found"));
+    writeFile(QStringLiteral("FG E.vqt"), "x");
+    form->tmrSystemTimer();
+    EXPECT_EQ(caption(), QStringLiteral(" Audit - Template file found"));
+    controls().edit(QStringLiteral("EB_Audit_CubicalName"))->setText(QStringLiteral("FG Z"));
+    form->tmrSystemTimer();
+    EXPECT_EQ(caption(), QStringLiteral(" Audit - Template file not found"));
+}
+
+TEST_F(AuditFlowTest, EventQuantityTakesTheDownloadLimits) {
+    const auto* events = controls().spin(QStringLiteral("seEventNumber"));
+    const auto* qty = controls().spin(QStringLiteral("SE_Audit_EventQty"));
+    EXPECT_EQ(qty->minValue(), events->minValue());
+    EXPECT_EQ(qty->maxValue(), events->maxValue());
+    EXPECT_EQ(qty->value(), 10);
+}
+
+} // namespace
