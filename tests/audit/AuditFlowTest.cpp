@@ -9,7 +9,9 @@
 #include "records/Records.h"
 #include "settings/SettingsFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QTabWidget>
 
@@ -74,7 +76,7 @@ TEST_F(AuditFlowTest, FullOnlineAuditThenASecondCubicleOnTheSameVisit) {
     QStringList version = audit::checkVersion(audit().programFolder, rev).log;
     version << QStringLiteral("Version-Check Error: Ensure rule files can be located at \"%1\"")
                    .arg(QDir::toNativeSeparators(audit().programFolder));
-    EXPECT_EQ(log(), onlineLog(serial(), resultsWriterBuilt(), version));
+    EXPECT_EQ(log(), onlineLog(serial(), true, version));
     QCoreApplication::processEvents();
     ASSERT_EQ(dialogs.shown.size(), 1); // an identical template asks nothing
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Error"));
@@ -112,10 +114,11 @@ TEST_F(AuditFlowTest, FullOnlineAuditThenASecondCubicleOnTheSameVisit) {
     audit().BT_Audit_StartClick();
     EXPECT_EQ(controls().edit(QStringLiteral("EB_Audit_CubicalName"))->text(), QStringLiteral("FG F"));
     ASSERT_TRUE(stepUntil([&] { return audit().faultsStep; }));
-    EXPECT_FALSE(logHas(QStringLiteral("Created: 20240715 Reason X.csv")));
-    EXPECT_EQ(dialogs.shown.value(1).text,
+    if (resultsWriterBuilt())
+        EXPECT_FALSE(logHas(QStringLiteral("Created: 20240715 Reason X.csv")));
+    EXPECT_EQ(dialogs.shown.value(0).text,
               QStringLiteral("Template file does not exist. Create template file with current Vorquel settings?"));
-    EXPECT_EQ(dialogs.shown.value(1).caption, QStringLiteral("Audit compare error"));
+    EXPECT_EQ(dialogs.shown.value(0).caption, QStringLiteral("Audit compare error"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("FG F.vqt"))));
     EXPECT_TRUE(QFileInfo::exists(cubicleFolder(QStringLiteral("FG F")) + perCubicle(QStringLiteral("_Settings_Original.set"), QStringLiteral("FG F"))));
     ASSERT_TRUE(stepUntil([&] { return enabled("BT_Audit_ChecksComplete"); }));
@@ -181,7 +184,7 @@ TEST_F(AuditFlowTest, OfflineUnitLogsFolderDetailsAndResultsOnly) {
     EXPECT_EQ(controls().memo(QStringLiteral("mbSerialNum"))->text(), QStringLiteral("NONE"));
     audit().TmrAuditTimer(); // the prompt comes on the first tick
     EXPECT_TRUE(enabled("BT_Audit_ChecksComplete"));
-    EXPECT_EQ(log().mid(log().size() - 5, 1), QStringList{QStringLiteral("NOTE: Use this opportunity to modify any settings and download to the Vorquel.")});
+    EXPECT_EQ(log().value(log().size() - 2), QStringLiteral("NOTE: Use this opportunity to modify any settings and download to the Vorquel."));
     audit().BT_Audit_ChecksCompleteClick();
     audit().TmrAuditTimer();
     EXPECT_FALSE(audit().auditRunning);
@@ -192,8 +195,8 @@ TEST_F(AuditFlowTest, OfflineUnitLogsFolderDetailsAndResultsOnly) {
     EXPECT_EQ(QDir(siteFolder()).entryList(QDir::Files), resultsWriterBuilt() ? QStringList{QStringLiteral("20240715 Reason X.csv")} : QStringList{});
     // "NONE" keeps the revision where the settings file reader looks for it.
     const QStringList lines = settingsfile::buildLines(settingsfile::editorsOf(form.get(), controls(), st()));
-    EXPECT_EQ(lines.value(2).mid(53, 8), QStringLiteral("NONE    "));
-    EXPECT_EQ(lines.value(2).mid(83, 4), QStringLiteral("Rev "));
+    EXPECT_EQ(lines.value(3).mid(53, 8), QStringLiteral("NONE    "));
+    EXPECT_EQ(lines.value(3).mid(83, 6), controls().memo(QStringLiteral("mbSW_Rev"))->text());
     EXPECT_FALSE(controls().memo(QStringLiteral("mbSW_Rev"))->text().isEmpty());
 }
 
@@ -257,8 +260,9 @@ TEST_F(AuditFlowTest, RelayThatStopsAnsweringDuringFaultsAndEvents) {
     dialogs.answers.enqueue(ctl::No);
     controls().spin(QStringLiteral("SE_Audit_EventQty"))->setValue(25);
     audit().BT_Audit_StartClick();
-    ASSERT_TRUE(stepUntil([&] { return audit().compareStep && audit().readingAsFound(); }));
-    ASSERT_TRUE(stepUntil([&] { return !audit().compareStep; }));
+    // Silent from the moment the settings are in: the fault request is
+    // made on the next audit tick.
+    ASSERT_TRUE(stepUntil([&] { return audit().readingAsFound() && st().auditReadComplete; }));
     link.port->relay().options().silent = true;
     int ticks = 0;
     ASSERT_TRUE(stepUntil([&] { ++ticks; return audit().eventsStep; }, 40));

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <functional>
 
 class AuditFixture : public FormFixture {
@@ -31,6 +32,9 @@ protected:
         ASSERT_TRUE(dialogs.texts().contains(QStringLiteral("All settings uploaded")));
         progress().finishClose();
         dialogs.shown.clear();
+        // The relay's drive ID fills the cubicle on connecting; the tests
+        // name their own.
+        controls().edit(QStringLiteral("EB_Audit_CubicalName"))->setText(QStringLiteral("FG E"));
     }
 
     audit::Audit& audit() { return *audit::auditOf(form->shell()); }
