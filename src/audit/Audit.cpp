@@ -379,13 +379,15 @@ void Audit::start() {
         promptStep = true;
         return;
     }
+    // A recording the user already runs is not the audit's to take over or stop.
     live::Recorder* recorder = s.window->findChild<live::Recorder*>();
-    if (recorder) {
+    if (recorder && !recorder->isLogging()) {
         recorder->setLogFileName(names.cubicleFolder + names.recordingName());
-        if (!recorder->isLogging())
-            recorder->startLogging();
+        m_recording = recorder->startLogging() && recorder->isLogging();
+    } else if (recorder) {
+        s.dialogs->error(QStringLiteral("Recording failed to start!\rThe recorder is already logging to a file."));
     }
-    if (!recorder || !recorder->isLogging()) {
+    if (!m_recording) {
         log(QStringLiteral("Recording failed to start!"));
         cancel();
         return;
@@ -411,7 +413,9 @@ void Audit::BT_Audit_CancelClick() {
 
 void Audit::stopRecording() {
     live::Recorder* recorder = s.window->findChild<live::Recorder*>();
-    if (recorder && recorder->isLogging()) {
+    const bool ours = m_recording;
+    m_recording = false;
+    if (ours && recorder && recorder->isLogging()) {
         recorder->stopLogging();
         log(QStringLiteral("Recording stopped and saved to: ") + names.recordingName());
     }
@@ -609,7 +613,7 @@ bool Audit::compareAndSave() {
             if (auto* comms = s.window->findChild<config::IntComms*>())
                 comms->cbCommsProtocolChange();
         };
-        result = compareSettings(context, templateText, currentText, groupOutcome);
+        result = compare(context, templateText, currentText, groupOutcome);
     }
     if (!auditRunning)
         return false;
@@ -750,7 +754,7 @@ void Audit::eventsDone() {
     if (s.TmrAuditEvents)
         s.TmrAuditEvents->stop();
     eventsStep = false;
-    if (ev->outcome == O::FileError || ev->outcome == O::NotStarted) {
+    if (ev->outcome == O::FileError || (ev->outcome == O::NotStarted && !ev->fileError().isEmpty())) {
         fileFailed(QStringLiteral("Cannot save file \"%1\". %2.")
                        .arg(QDir::toNativeSeparators(ev->savedPath()), ev->fileError()));
         return;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "audit/AuditTypes.h"
+#include "audit/Compare.h"
 #include "audit/Names.h"
 
 #include <QDateTime>
@@ -72,6 +73,10 @@ public:
     static constexpr int kWritePatienceTicks = 120; // each block write
     static constexpr int kFaultPatienceTicks = 20;  // without a fault record
 
+    // The setting-by-setting comparison; tests replace it.
+    std::function<CompareResult(const CompareContext&, QStringList&, const QStringList&, Outcomes&)> compare =
+        compareSettings;
+
     // The PC's clock for the names; tests fix it.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
@@ -131,6 +136,7 @@ private:
     int m_activeWrite = -1;
     int m_faultTicks = 0;
     int m_lastFaultSlots = 0;
+    bool m_recording = false; // the audit started the recorder's log
 };
 
 // The audit of a main window (nullptr before install).

@@ -3,6 +3,7 @@
 // answering.
 #include "AuditSupport.h"
 
+#include "audit/AuditViews.h"
 #include "audit/VersionCheck.h"
 #include "controls/SpinEdit.h"
 #include "live/Recorder.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -347,6 +349,26 @@ TEST_F(AuditFlowTest, TemplateStatusFollowsTheCubicle) {
     controls().edit(QStringLiteral("EB_Audit_CubicalName"))->setText(QStringLiteral("FG Z"));
     form->tmrSystemTimer();
     EXPECT_EQ(caption(), QStringLiteral(" Audit - Template file not found"));
+}
+
+TEST_F(AuditFlowTest, CompareViewAndDirectoriesDialog) {
+    audit().templateText = QStringList{QStringLiteral("template line")};
+    audit().currentText = QStringList{QStringLiteral("relay line")};
+    controls().button(QStringLiteral("ShowCompareFrm"))->click();
+    ASSERT_NE(audit().compareView(), nullptr);
+    EXPECT_TRUE(audit().compareView()->isVisible()); // shown, not run modally
+    EXPECT_FALSE(audit().compareView()->isModal());
+    EXPECT_EQ(audit().compareView()->templateLines(), audit().templateText);
+    EXPECT_EQ(audit().compareView()->currentLines(), audit().currentText);
+
+    // The directories dialog runs modally; the hidden labels follow it.
+    dialogs.dialogAnswers.enqueue([](QDialog* d) {
+        static_cast<audit::TFrmAuditDir*>(d)->Edit1->setText(QStringLiteral("/templates/"));
+        return int(QDialog::Accepted);
+    });
+    controls().button(QStringLiteral("butAuditDirSetup"))->click();
+    EXPECT_EQ(dialogs.dialogsRun, QStringList{QStringLiteral("FrmAuditDir")});
+    EXPECT_EQ(controls().label(QStringLiteral("Label765"))->text(), QStringLiteral("/templates/"));
 }
 
 TEST_F(AuditFlowTest, EventQuantityTakesTheDownloadLimits) {
