@@ -92,7 +92,7 @@ Audit::Audit(Shell& sh) : QObject(sh.window), s(sh) {
         if (s.connected())
             s.controls.action(QStringLiteral("Connect1"))->trigger();
     };
-    h.error = [this](const QString& text) { s.dialogs->error(text); };
+    h.error = [this](const QString& text) { notice(text); };
     h.log = [this](const QString& line) { log(line); };
     h.clearLog = [this] { s.controls.memo(QStringLiteral("Memo_Audit_Status"))->clear(); };
     h.formNames = [this] { return formNames(); };

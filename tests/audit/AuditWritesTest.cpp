@@ -3,6 +3,9 @@
 // updated, and the faults are asked for after the last write.
 #include "AuditSupport.h"
 
+#include "controls/SpinEdit.h"
+#include "link/LinkEvent.h"
+
 #include <QAction>
 #include <QFileInfo>
 
@@ -10,10 +13,13 @@ namespace {
 
 class AuditWritesTest : public AuditFixture {
 protected:
-    // The comparison answers Yes in the given groups.
+    // The comparison answers Yes in the given groups (a protection value
+    // really changes, so the relay's echo tells whether it took it).
     void yesIn(std::vector<audit::Group> groups) {
-        audit().compare = [groups](const audit::CompareContext&, QStringList&, const QStringList&,
+        audit().compare = [groups](const audit::CompareContext& context, QStringList&, const QStringList&,
                                    audit::Outcomes& outcomes) {
+            ctl::SpinEdit* mlc = context.controls->spin(QStringLiteral("seMLC"));
+            mlc->setValue(mlc->value() == mlc->minValue() ? mlc->value() + 1 : mlc->value() - 1);
             audit::CompareResult r;
             for (audit::Group g : groups) {
                 r.relayChanged[size_t(g)] = true;
@@ -32,7 +38,7 @@ protected:
     // Which of the three writes is pending now.
     QString pendingWrites() {
         QString w;
-        if (st().txSettingsJob || st().txRelaysJob)
+        if (st().txSettingsJob)
             w += u'S';
         if (st().txLogicJob)
             w += u'W';
@@ -42,22 +48,36 @@ protected:
     }
 };
 
+// What goes out: the write frames and the fault requests, by letter.
+struct FrameOrder : rlink::LinkObserver {
+    QString order;
+    void linkEvent(const rlink::LinkEvent& e) override {
+        if (e.dir != rlink::LinkDir::Tx || e.bytes.size() < 3)
+            return;
+        const char c = e.bytes.at(1);
+        const QString mark = e.bytes == "*?F#" ? QStringLiteral("F") : (c == 'S' || c == 'W' || c == 'Q') ? QString(QLatin1Char(c)) : QString();
+        if (!mark.isEmpty() && !order.endsWith(mark))
+            order += mark;
+    }
+};
+
 TEST_F(AuditWritesTest, WritesOneAfterAnotherThenFaults) {
     link.options.motorStopped = true;
     connectRelay();
+    FrameOrder frames;
+    form->ComPort1().addObserver(&frames);
     yesIn({audit::Protection, audit::Logic, audit::StarterLogic});
     startWithTemplate();
-    QString order;
-    ASSERT_TRUE(stepUntil([&] {
-        const QString now = pendingWrites();
-        EXPECT_LE(now.size(), 1) << qPrintable(now);
-        if (!now.isEmpty() && !order.endsWith(now))
-            order += now;
-        if (!now.isEmpty())
-            EXPECT_FALSE(audit().faultsStep);
-        return audit().faultsStep;
-    }));
-    EXPECT_EQ(order, QStringLiteral("SWQ"));
+    for (int i = 0; i < 200 && !audit().faultsStep; ++i) {
+        audit().TmrAuditTimer();
+        EXPECT_LE(pendingWrites().size(), 1) << qPrintable(pendingWrites());
+        link.step(*form);
+        if (progress().closePending())
+            progress().finishClose();
+    }
+    form->ComPort1().removeObserver(&frames);
+    ASSERT_TRUE(audit().faultsStep);
+    EXPECT_EQ(frames.order, QStringLiteral("SWQF"));
     for (audit::Group g : {audit::Protection, audit::Logic, audit::StarterLogic}) {
         EXPECT_TRUE(audit().groupOutcome[size_t(g)].relayUpdated) << g;
         EXPECT_FALSE(audit().groupOutcome[size_t(g)].leftAsIs) << g;
