@@ -702,6 +702,7 @@ void Audit::endCompare() {
                 it->setText(QString());
     m_faultTicks = 0;
     m_lastFaultSlots = 0;
+    m_faultsRequested = true;
     rec->faults->FaultUpdateReq();
     showPage("tsAudit");
     log(kDashes);
@@ -710,6 +711,12 @@ void Audit::endCompare() {
 }
 
 void Audit::faultsTick() {
+    // The request of this very tick gets its answer first: asking again at
+    // once would only start a second transfer.
+    if (m_faultsRequested) {
+        m_faultsRequested = false;
+        return;
+    }
     records::Records* rec = records::recordsOf(s);
     auto* bar = s.controls.get<QProgressBar>(QStringLiteral("pbFaultUpdate"));
     bool timedOut = false;

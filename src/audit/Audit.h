@@ -136,6 +136,7 @@ private:
     int m_activeWrite = -1;
     int m_faultTicks = 0;
     int m_lastFaultSlots = 0;
+    bool m_faultsRequested = false; // the first request went out this tick
     bool m_recording = false; // the audit started the recorder's log
 };
 

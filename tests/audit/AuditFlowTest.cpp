@@ -6,6 +6,7 @@
 #include "audit/AuditViews.h"
 #include "audit/VersionCheck.h"
 #include "controls/SpinEdit.h"
+#include "link/LinkEvent.h"
 #include "live/Recorder.h"
 #include "records/Records.h"
 #include "settings/SettingsFile.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QTableWidget>
 
 namespace {
 
@@ -266,9 +268,17 @@ TEST_F(AuditFlowTest, RelayThatStopsAnsweringDuringFaultsAndEvents) {
     // made on the next audit tick.
     ASSERT_TRUE(stepUntil([&] { return audit().readingAsFound() && st().auditReadComplete; }));
     link.port->relay().options().silent = true;
+    struct : rlink::LinkObserver {
+        int faultRequests = 0;
+        void linkEvent(const rlink::LinkEvent& e) override { faultRequests += e.bytes == "*?F#"; }
+    } counter;
+    form->ComPort1().addObserver(&counter);
     int ticks = 0;
     ASSERT_TRUE(stepUntil([&] { ++ticks; return audit().eventsStep; }, 40));
+    form->ComPort1().removeObserver(&counter);
     EXPECT_GE(ticks, audit::Audit::kFaultPatienceTicks);
+    // Asked once, then again on every tick until the time-out.
+    EXPECT_EQ(counter.faultRequests, audit::Audit::kFaultPatienceTicks);
     EXPECT_TRUE(logHas(QStringLiteral("Faults download timed out.")));
     EXPECT_TRUE(QFileInfo::exists(cubicleFolder() + perCubicle(QStringLiteral("_Faults.xls"))));
     EXPECT_TRUE(form->TmrAuditEvents.isActive());
@@ -281,6 +291,35 @@ TEST_F(AuditFlowTest, RelayThatStopsAnsweringDuringFaultsAndEvents) {
     EXPECT_TRUE(logHas(QStringLiteral("Events saved to: ") + perCubicle(QStringLiteral("_Events.xls"))));
     EXPECT_FALSE(form->TmrAuditEvents.isActive());
     EXPECT_TRUE(enabled("BT_Audit_ChecksComplete"));
+}
+
+// Fault and event transfers cut after five records: the faults time out and
+// the five are saved (no slot of an earlier relay with them), the events
+// stall and are stopped with what came.
+TEST_F(AuditFlowTest, CutStreamsSaveWhatCame) {
+    connectRelay();
+    QTableWidget* grid = controls().grid(QStringLiteral("sgFaultHist"));
+    for (int r = 1; r <= 35; ++r)
+        grid->setItem(r, 4, new QTableWidgetItem(QStringLiteral("OLD RELAY")));
+    tickInfo();
+    dialogs.answers.enqueue(ctl::No);
+    controls().spin(QStringLiteral("SE_Audit_EventQty"))->setValue(25);
+    audit().BT_Audit_StartClick();
+    ASSERT_TRUE(stepUntil([&] { return audit().readingAsFound() && st().auditReadComplete; }));
+    link.port->relay().options().cutStreamAfter = 5;
+    ASSERT_TRUE(stepUntil([&] { return audit().eventsStep; }, 40));
+    EXPECT_TRUE(logHas(QStringLiteral("Faults download timed out.")));
+    EXPECT_EQ(records::recordsOf(form->shell())->faults->slotsReceived, 5);
+    const QByteArray faults = bytesOf(cubicleFolder() + perCubicle(QStringLiteral("_Faults.xls")));
+    EXPECT_FALSE(faults.isEmpty());
+    EXPECT_FALSE(faults.contains("OLD RELAY"));
+    step();
+    audit().TmrAuditEventsTimer();
+    audit().TmrAuditEventsTimer();
+    EXPECT_TRUE(logHas(QStringLiteral("Events download timed out at: 20")));
+    step();
+    EXPECT_EQ(records::recordsOf(form->shell())->events->savedRecords(), 5);
+    EXPECT_TRUE(logHas(QStringLiteral("Events saved to: ") + perCubicle(QStringLiteral("_Events.xls"))));
 }
 
 TEST_F(AuditFlowTest, RecorderThatCannotStartAbandonsTheStart) {
