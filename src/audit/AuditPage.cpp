@@ -18,7 +18,7 @@ namespace {
 
 QString s_(const char* text) { return QString::fromLatin1(text); }
 
-enum class Kind { Edit, Combo, Check, Spin, RevBox };
+enum class Kind { Edit, Combo, Check, Spin };
 enum class Box { Info, Cubicle, Audit, Led, General };
 
 // One row per field: its group, name, caption on the page, kind, default and
@@ -148,8 +148,6 @@ void buildAuditPage(Shell& sh) {
             w = se;
             break;
         }
-        case Kind::RevBox:
-            break;
         }
         w->setObjectName(s_(f.name));
         sh.controls.add(w);
