@@ -107,6 +107,13 @@ TEST_F(AuditFlowTest, FullOnlineAuditThenASecondCubicleOnTheSameVisit) {
         EXPECT_EQ(lines.mid(0, 5), audit::resultsHeader(QStringLiteral("Site B"), QStringLiteral("15"), QStringLiteral("07"),
                                                          QStringLiteral("2024"), QStringLiteral("Reason X")));
         EXPECT_EQ(lines.size(), 7); // header, one row, the final line end
+        EXPECT_TRUE(lines.value(5).startsWith(QStringLiteral(" ,Sub C,MCC D,FG E,"))) << qPrintable(lines.value(5));
+        EXPECT_TRUE(lines.value(5).endsWith(
+            QStringLiteral(",%1,%2,%3,%4,,").arg(perCubicle(QStringLiteral("_Settings_AfterAudit.set")),
+                                                  perCubicle(QStringLiteral("_Faults.xls")),
+                                                  perCubicle(QStringLiteral("_Events.xls")), perCubicle(QStringLiteral("_Rec.log")))
+                + audit().upgradeRevision + audit().ruleCode + QStringLiteral(": ") + audit().ruleText + u','))
+            << qPrintable(lines.value(5));
     }
 
     // A second cubicle: the results file is there, no second header.
@@ -364,12 +371,21 @@ TEST_F(AuditFlowTest, AuditFilesThatCannotBeWrittenCancel) {
     const QByteArray before = bytesOf(results);
     ASSERT_FALSE(before.isEmpty());
     QFile::setPermissions(siteFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // Permissions do not stop root: there the results file becomes a folder.
+    QFile probe(siteFolder() + QStringLiteral("probe"));
+    const bool locked = !probe.open(QIODevice::WriteOnly);
+    if (!locked) {
+        probe.remove();
+        QFile::remove(results);
+        ASSERT_TRUE(QDir().mkdir(results));
+    }
     audit().TmrAuditTimer();
     audit().BT_Audit_ChecksCompleteClick();
     audit().TmrAuditTimer();
     QFile::setPermissions(siteFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCoreApplication::processEvents();
-    EXPECT_EQ(bytesOf(results), before);
+    if (locked)
+        EXPECT_EQ(bytesOf(results), before);
     EXPECT_FALSE(audit().auditRunning);
     EXPECT_TRUE(logHas(QStringLiteral("AUDIT CANCELLED")));
     ASSERT_EQ(dialogs.shown.size(), 1);

@@ -5,6 +5,7 @@
 
 #include "controls/SpinEdit.h"
 #include "link/LinkEvent.h"
+#include "settings/SettingsFile.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -83,6 +84,33 @@ TEST_F(AuditWritesTest, WritesOneAfterAnotherThenFaults) {
         EXPECT_FALSE(audit().groupOutcome[size_t(g)].leftAsIs) << g;
     }
     EXPECT_FALSE(logHas(QStringLiteral("Relay not updated: the protection settings write failed.")));
+}
+
+// The real comparison: a template that differs in one protection value,
+// answered Yes, is written to the relay and reported as the relay updated.
+TEST_F(AuditWritesTest, YesOnADifferenceWritesTheRelay) {
+    link.options.motorStopped = true;
+    connectRelay();
+    QStringList lines = settingsfile::buildLines(settingsfile::editorsOf(form.get(), controls(), st()));
+    const int mlc = controls().spin(QStringLiteral("seMLC"))->value();
+    const int wanted = mlc == 100 ? 101 : 100;
+    ASSERT_TRUE(lines.value(11).contains(QStringLiteral("Max. load setting 01. :")));
+    lines[11].replace(25, 3, QString::number(wanted));
+    writeFile(QStringLiteral("FG E.vqt"), settingsfile::joinLines(lines));
+    tickInfo();
+    dialogs.answers.enqueue(ctl::Yes);
+    audit().BT_Audit_StartClick();
+    ASSERT_TRUE(stepUntil([&] { return audit().faultsStep; }));
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(QStringLiteral("Template MLC 1 value does not match :\r")));
+    EXPECT_EQ(controls().spin(QStringLiteral("seMLC"))->value(), wanted);
+    EXPECT_TRUE(audit().groupOutcome[audit::Protection].relayUpdated);
+    EXPECT_FALSE(audit().groupOutcome[audit::Protection].leftAsIs);
+    ASSERT_TRUE(stepUntil([&] { return enabled("BT_Audit_ChecksComplete"); }));
+    audit().BT_Audit_ChecksCompleteClick();
+    ASSERT_TRUE(stepUntil([&] { return !audit().auditRunning; }, 5));
+    const QString row = QString::fromUtf8(bytesOf(siteFolder() + QStringLiteral("20240715 Reason X.csv"))).split(QStringLiteral("\r\n")).value(5);
+    EXPECT_TRUE(row.contains(QStringLiteral(", Relay updated from template. , Relay settings match template. ,"))) << qPrintable(row);
 }
 
 // Writes that do not happen: the front end is locked, or the relay keeps
