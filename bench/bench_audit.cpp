@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -43,6 +44,7 @@ struct Run {
     bool ok = false;
     double seconds = 0, ratio = 0;
     qint64 bytes = 0;
+    int written = 0; // groups the relay confirmed
 };
 
 Run auditOnce(int events, bool withWrites) {
@@ -67,13 +69,17 @@ Run auditOnce(int events, bool withWrites) {
     Run r;
     if (!form.ComPort1().connected() || !runUntil([&] { return !sh.st.connectUploadActive; }, 30000))
         return r;
+    // The relay's drive ID fills the cubicle on connecting: name ours again.
+    sh.controls.edit(QStringLiteral("EB_Audit_CubicalName"))->setText(QStringLiteral("FG 1"));
     audit::Audit* a = audit::auditOf(sh);
     a->programFolder = dir.path();
     // The template: the relay's own settings, with one protection value
     // changed when the relay is to be written (answered Yes).
     QStringList lines = settingsfile::buildLines(settingsfile::editorsOf(&form, sh.controls, sh.st));
-    if (withWrites && lines.size() > 11)
-        lines[11].replace(25, 3, QStringLiteral("101"));
+    if (withWrites && lines.size() > 11) {
+        const int mlc = sh.controls.spin(QStringLiteral("seMLC"))->value();
+        lines[11].replace(25, 3, QString::number(mlc == 100 ? 101 : 100));
+    }
     QFile templ(dir.filePath(QStringLiteral("FG 1.vqt")));
     templ.open(QIODevice::WriteOnly);
     templ.write(settingsfile::joinLines(lines));
@@ -97,6 +103,8 @@ Run auditOnce(int events, bool withWrites) {
     r.seconds = double(wall.nsecsElapsed()) / 1e9;
     r.bytes = form.ComPort1().bytesReceived - rx0;
     r.ratio = r.seconds * 1e6 / double(rlink::wireMicros(r.bytes));
+    for (const audit::GroupOutcome& o : a->groupOutcome)
+        r.written += o.relayUpdated ? 1 : 0;
     return r;
 }
 
@@ -114,9 +122,10 @@ int main(int argc, char** argv) {
                 std::printf("  %4d events, %s writes: did not complete (NOTE)\n", events, writes ? "with" : "no  ");
                 continue;
             }
-            std::printf("  %4d events, %s writes: %.2f s, %lld bytes received, ratio %.2f x (goal < %.1f x) %s\n",
-                        events, writes ? "with" : "no  ", r.seconds, static_cast<long long>(r.bytes), r.ratio, goal,
-                        r.ratio < goal ? "PASS" : "NOTE");
+            std::printf("  %4d events, %s writes: %.2f s, %lld bytes received, %d block(s) written, ratio %.2f x "
+                        "(goal < %.1f x) %s\n",
+                        events, writes ? "with" : "no  ", r.seconds, static_cast<long long>(r.bytes), r.written, r.ratio,
+                        goal, r.ratio < goal ? "PASS" : "NOTE");
         }
     return 0;
 }
