@@ -5,6 +5,7 @@
 
 #include "audit/AuditViews.h"
 #include "audit/VersionCheck.h"
+#include "config/ExtModules.h"
 #include "controls/SpinEdit.h"
 #include "link/LinkEvent.h"
 #include "live/Recorder.h"
@@ -313,8 +314,13 @@ TEST_F(AuditFlowTest, CutStreamsSaveWhatCame) {
     controls().spin(QStringLiteral("SE_Audit_EventQty"))->setValue(25);
     audit().BT_Audit_StartClick();
     ASSERT_TRUE(stepUntil([&] { return audit().readingAsFound() && st().auditReadComplete; }));
+    // The relay's own RTD settings are taken while its settings are read;
+    // around that read the audit keeps the ones on screen.
+    auto* mods = form->findChild<config::ExtModules*>();
+    EXPECT_FALSE(mods->auditRunning());
     link.port->relay().options().cutStreamAfter = 5;
     ASSERT_TRUE(stepUntil([&] { return audit().eventsStep; }, 40));
+    EXPECT_TRUE(mods->auditRunning());
     EXPECT_TRUE(logHas(QStringLiteral("Faults download timed out.")));
     EXPECT_EQ(records::recordsOf(form->shell())->faults->slotsReceived, 5);
     const QByteArray faults = bytesOf(cubicleFolder() + perCubicle(QStringLiteral("_Faults.xls")));
@@ -424,6 +430,20 @@ TEST_F(AuditFlowTest, CompareViewAndDirectoriesDialog) {
     controls().button(QStringLiteral("butAuditDirSetup"))->click();
     EXPECT_EQ(dialogs.dialogsRun, QStringList{QStringLiteral("FrmAuditDir")});
     EXPECT_EQ(controls().label(QStringLiteral("Label765"))->text(), QStringLiteral("/templates/"));
+}
+
+TEST_F(AuditFlowTest, CreateTemplateAsksBeforeOverwriting) {
+    const QString templ = dir.filePath(QStringLiteral("FG E.vqt"));
+    writeFile(QStringLiteral("FG E.vqt"), "old template");
+    for (int answer : {int(ctl::No), int(ctl::Yes)}) {
+        dialogs.answers.enqueue(answer);
+        controls().button(QStringLiteral("butCreateTempFile"))->click();
+        EXPECT_EQ(dialogs.lastText(), QStringLiteral("Template file exist. Overwrite template file?"));
+        EXPECT_EQ(dialogs.shown.last().caption, QStringLiteral("Audit compare error"));
+        EXPECT_EQ(dialogs.shown.last().buttons, ctl::Yes | ctl::No);
+        EXPECT_EQ(bytesOf(templ) == "old template", answer == ctl::No);
+    }
+    EXPECT_EQ(settingsfile::splitLines(bytesOf(templ)).value(1).trimmed(), QStringLiteral("Vorquel Relay Settings"));
 }
 
 TEST_F(AuditFlowTest, EventQuantityTakesTheDownloadLimits) {
