@@ -84,7 +84,9 @@ QString platformFileError(const QString& path, const QString& why) {
 
 Audit::Audit(Shell& sh) : QObject(sh.window), s(sh) {
     setObjectName(QStringLiteral("Audit"));
-    programFolder = QCoreApplication::applicationDirPath();
+    // The rule files: a site's own copy in the data folder first, then the
+    // ones shipped beside (or installed with) the program.
+    programFolder = ruleFilesHome(QStringList{sh.dataDir} + installedRuleFilesHomes(QCoreApplication::applicationDirPath()));
 
     UpgradeHost h;
     h.connected = [this] { return s.connected(); };
@@ -613,6 +615,11 @@ bool Audit::compareAndSave() {
             if (auto* comms = s.window->findChild<config::IntComms*>())
                 comms->cbCommsProtocolChange();
         };
+        context.rtdTypeChange = [this](int sensor) {
+            if (auto* modules = s.window->findChild<config::ExtModules*>())
+                modules->cbRTD_typeChange(sensor);
+        };
+        context.changeRule = changeRuleOf(s);
         result = compare(context, templateText, currentText, groupOutcome);
     }
     if (!auditRunning)
