@@ -84,9 +84,7 @@ QString platformFileError(const QString& path, const QString& why) {
 
 Audit::Audit(Shell& sh) : QObject(sh.window), s(sh) {
     setObjectName(QStringLiteral("Audit"));
-    // The rule files: a site's own copy in the data folder first, then the
-    // ones shipped beside (or installed with) the program.
-    programFolder = ruleFilesHome(QStringList{sh.dataDir} + installedRuleFilesHomes(QCoreApplication::applicationDirPath()));
+    programFolder = QCoreApplication::applicationDirPath();
 
     UpgradeHost h;
     h.connected = [this] { return s.connected(); };
@@ -791,7 +789,13 @@ void Audit::versionTick() {
     log(kDashes);
     log(QStringLiteral("Software Version Check..."));
     log(QString());
-    const VersionResult r = checkVersion(programFolder, s.revision());
+    // The rule files: a site's own copy in the data folder first, then the
+    // ones beside the program, then the installed ones.
+    // With none found, the error names the program's folder.
+    QString rules = ruleFilesHome(QStringList{s.dataDir, programFolder} + installedRuleFilesHomes(programFolder));
+    if (!QFileInfo(QDir(rules).filePath(kRuleFilesFolder + u'/' + kRevisionRulesFile)).isFile())
+        rules = programFolder;
+    const VersionResult r = checkVersion(rules, s.revision());
     for (const QString& line : r.log)
         log(line);
     currentRevision = r.currentRevision;
@@ -801,7 +805,7 @@ void Audit::versionTick() {
     s.controls.edit(QStringLiteral("mb_Audit_CurrentRev"))->setText(currentRevision);
     s.controls.edit(QStringLiteral("mb_Audit_UpgradeRev"))->setText(upgradeRevision);
     if (r.failed) {
-        const QString where = u'"' + QDir::toNativeSeparators(programFolder) + u'"';
+        const QString where = u'"' + QDir::toNativeSeparators(rules) + u'"';
         log(QStringLiteral("Version-Check Error: Ensure rule files can be located at ") + where);
         notice(QStringLiteral("Version-Check Error: Ensure file can be located at ") + where, QStringLiteral("Error"));
     }
