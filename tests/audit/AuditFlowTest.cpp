@@ -22,30 +22,7 @@
 
 namespace {
 
-const QString kUnderscores(40, u'_');
-const QString kDashes(80, u'-');
-
 class AuditFlowTest : public AuditFixture {};
-
-// The log of a complete online audit with a template that matches.
-QStringList onlineLog(const QString& serial, bool created, const QStringList& versionLines) {
-    const QString c = QStringLiteral("FG E_") + serial + QStringLiteral("_[2024-07-15 10_20_30]");
-    QStringList l = {kUnderscores, QString(), QStringLiteral("AUDIT STARTED"), kUnderscores, QString()};
-    l << QStringLiteral("Directories Created.");
-    if (created)
-        l << QStringLiteral("Created: 20240715 Reason X.csv");
-    l << QStringLiteral("Recording started... ") << QStringLiteral("Saved settings to: ") + c + QStringLiteral("_Settings_Original.set")
-      << kDashes << QStringLiteral("Updating faults... ") << QString() << QStringLiteral("Faults saved to: ") + c + QStringLiteral("_Faults.xls")
-      << kDashes << QStringLiteral("Updating Events... ") << QString() << QStringLiteral("Events saved to: ") + c + QStringLiteral("_Events.xls")
-      << kDashes << QStringLiteral("Software Version Check...") << QString() << versionLines << kDashes
-      << QStringLiteral("Click \"Checks Complete\" once you have filled in all the Current Relay Status fields below.")
-      << QString() << QStringLiteral("NOTE: Use this opportunity to modify any settings and download to the Vorquel.")
-      << kDashes << QStringLiteral("Saved settings to: ") + c + QStringLiteral("_Settings_AfterAudit.set") << kDashes
-      << QStringLiteral("Updated: 20240715 Reason X.csv")
-      << QStringLiteral("Recording stopped and saved to: ") + c + QStringLiteral("_Rec.log") << kUnderscores << QString()
-      << QStringLiteral("*** AUDIT COMPLETE ***") << kUnderscores << QString();
-    return l;
-}
 
 TEST_F(AuditFlowTest, FullOnlineAuditThenASecondCubicleOnTheSameVisit) {
     connectRelay();
@@ -81,7 +58,7 @@ TEST_F(AuditFlowTest, FullOnlineAuditThenASecondCubicleOnTheSameVisit) {
     QStringList version = audit::checkVersion(audit().programFolder, rev).log;
     version << QStringLiteral("Version-Check Error: Ensure rule files can be located at \"%1\"")
                    .arg(QDir::toNativeSeparators(audit().programFolder));
-    EXPECT_EQ(log(), onlineLog(serial(), true, version));
+    EXPECT_EQ(log(), onlineAuditLog(serial(), true, version));
     QCoreApplication::processEvents();
     ASSERT_EQ(dialogs.shown.size(), 1); // an identical template asks nothing
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Error"));

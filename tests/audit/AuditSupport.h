@@ -16,6 +16,30 @@
 #include <QLineEdit>
 #include <functional>
 
+inline const QString kUnderscores(40, u'_');
+inline const QString kDashes(80, u'-');
+
+// The log of a complete online audit whose comparison logs nothing, for the
+// fixture's cubicle "FG E" and clock.
+inline QStringList onlineAuditLog(const QString& serial, bool created, const QStringList& versionLines) {
+    const QString c = QStringLiteral("FG E_") + serial + QStringLiteral("_[2024-07-15 10_20_30]");
+    QStringList l = {kUnderscores, QString(), QStringLiteral("AUDIT STARTED"), kUnderscores, QString()};
+    l << QStringLiteral("Directories Created.");
+    if (created)
+        l << QStringLiteral("Created: 20240715 Reason X.csv");
+    l << QStringLiteral("Recording started... ") << QStringLiteral("Saved settings to: ") + c + QStringLiteral("_Settings_Original.set")
+      << kDashes << QStringLiteral("Updating faults... ") << QString() << QStringLiteral("Faults saved to: ") + c + QStringLiteral("_Faults.xls")
+      << kDashes << QStringLiteral("Updating Events... ") << QString() << QStringLiteral("Events saved to: ") + c + QStringLiteral("_Events.xls")
+      << kDashes << QStringLiteral("Software Version Check...") << QString() << versionLines << kDashes
+      << QStringLiteral("Click \"Checks Complete\" once you have filled in all the Current Relay Status fields below.")
+      << QString() << QStringLiteral("NOTE: Use this opportunity to modify any settings and download to the Vorquel.")
+      << kDashes << QStringLiteral("Saved settings to: ") + c + QStringLiteral("_Settings_AfterAudit.set") << kDashes
+      << QStringLiteral("Updated: 20240715 Reason X.csv")
+      << QStringLiteral("Recording stopped and saved to: ") + c + QStringLiteral("_Rec.log") << kUnderscores << QString()
+      << QStringLiteral("*** AUDIT COMPLETE ***") << kUnderscores << QString();
+    return l;
+}
+
 class AuditFixture : public FormFixture {
 protected:
     void SetUp() override {
