@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -176,6 +177,57 @@ TEST_F(AuditE2eTest, EveryGroupDiffersAndEachAnswerLandsWhereItShould) {
         << qPrintable(rows[5]);
     EXPECT_EQ(fields.value(13), QStringLiteral("YES"));
     EXPECT_EQ(fields.value(14), relaySerial.trimmed());
+}
+
+} // namespace
+
+namespace {
+
+// Answers like the scripted dialogs and notes, for each question, whether the
+// audit timer was running while it was up.
+struct TimerWatchingDialogs : ctl::ScriptedDialogs {
+    QTimer* timer = nullptr;
+    QList<bool> timerActive;
+    int message(ctl::MsgKind kind, const QString& text, int buttons, const QString& caption) override {
+        timerActive << timer->isActive();
+        return ScriptedDialogs::message(kind, text, buttons, caption);
+    }
+};
+
+// The questions asked inside an audit tick (a missing template; a difference
+// in the comparison) hold TmrAudit and leave it as it was before the tick.
+TEST_F(AuditE2eTest, QuestionsInsideATickHoldTheAuditTimer) {
+    connectRelay();
+    TimerWatchingDialogs watching;
+    watching.timer = &form->TmrAudit;
+    ctl::Dialogs* const scripted = form->shell().dialogs;
+    form->shell().dialogs = &watching;
+    for (bool differs : {false, true})
+        for (bool running : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, timer %2").arg(differs ? "a difference" : "no template", running ? "on" : "off").toStdString());
+            QFile::remove(dir.filePath(QStringLiteral("FG E.vqt")));
+            if (differs) {
+                QStringList lines = settingsfile::buildLines(settingsfile::editorsOf(form.get(), controls(), st()));
+                edit(lines, 12, 26, QStringLiteral("10"), QStringLiteral("15"));
+                writeFile(QStringLiteral("FG E.vqt"), settingsfile::joinLines(lines));
+            }
+            watching.shown.clear();
+            watching.timerActive.clear();
+            watching.answers.enqueue(differs ? ctl::Cancel : ctl::No);
+            if (running)
+                form->TmrAudit.start();
+            else
+                form->TmrAudit.stop();
+            tickInfo();
+            audit().BT_Audit_StartClick();
+            ASSERT_TRUE(stepUntil([&] { return audit().faultsStep; }));
+            ASSERT_EQ(watching.shown.size(), 1);
+            EXPECT_EQ(watching.timerActive, QList<bool>{false});
+            EXPECT_EQ(form->TmrAudit.isActive(), running);
+            audit().BT_Audit_CancelClick();
+        }
+    form->TmrAudit.stop();
+    form->shell().dialogs = scripted;
 }
 
 } // namespace
