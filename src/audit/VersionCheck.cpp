@@ -108,7 +108,10 @@ VersionResult checkVersion(const QString& programFolder, const QString& revision
     if (upgrade.isEmpty()) return fail();
     r.upgradeRevision = upgrade;
     r.log << QStringLiteral("Upgrade Software Revision: ") + upgrade;
-    if (upgrade != QStringLiteral("XX")) return r; // an upgrade is possible
+    if (upgrade != QStringLiteral("XX")) { // an upgrade is possible
+        r.ruleCode.clear();
+        return r;
+    }
 
     const QString code = row->value(2);
     if (code.isEmpty()) return fail();

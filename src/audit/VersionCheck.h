@@ -17,7 +17,8 @@ namespace audit {
 struct VersionResult {
     QString currentRevision; // two characters, empty when not reached
     QString upgradeRevision; // two characters, empty when not reached
-    QString ruleCode;        // empty when an upgrade is possible
+    // "NA" until a rule is found; empty when an upgrade is possible.
+    QString ruleCode = QStringLiteral("NA");
     QString ruleText = QStringLiteral("NA");
     QStringList log; // status log lines, in order (the heading lines excluded)
     // A rule file could not be read or a field is missing: the caller logs

@@ -177,6 +177,9 @@ TEST_F(AuditE2eTest, EveryGroupDiffersAndEachAnswerLandsWhereItShould) {
         << qPrintable(rows[5]);
     EXPECT_EQ(fields.value(13), QStringLiteral("YES"));
     EXPECT_EQ(fields.value(14), relaySerial.trimmed());
+    // No rule files here: the check found no rule, so the code stays "NA".
+    EXPECT_TRUE(rows[5].endsWith(QStringLiteral(",") + perCubicle(QStringLiteral("_Rec.log")) + QStringLiteral(",,NA: NA,")))
+        << qPrintable(rows[5]);
 }
 
 } // namespace

@@ -86,10 +86,10 @@ const QString na = QStringLiteral("NA");
 INSTANTIATE_TEST_SUITE_P(
     Files, VersionCheck,
     ::testing::Values(
-        Case{"TwentyFiveLines", revisionRules(kRows, 25), ruleCodes(kCodes), "Rev 3e", "", "", "", na,
+        Case{"TwentyFiveLines", revisionRules(kRows, 25), ruleCodes(kCodes), "Rev 3e", "", "", na, na,
              {"Revision rule file line-count not matching!"}, false},
         Case{"WrongTitle", revisionRules(kRows, 26, "Revision Rules,,"), ruleCodes(kCodes), "Rev 3e", "", "",
-             "", na, {"Not a Vorquel revision rules file!"}, false},
+             na, na, {"Not a Vorquel revision rules file!"}, false},
         Case{"UpgradePossible", revisionRules(kRows), ruleCodes(kCodes), "Rev 3e", "3e", "5c", "", na,
              {cur + "3e", upg + "5c"}, false},
         // The code's row is found by its whole first field ("002" is another
@@ -99,23 +99,23 @@ INSTANTIATE_TEST_SUITE_P(
              {cur + "2e", upg + "XX", cannot, "Code 02: Latest for this hardware, \"gen 2\" boards"}, false},
         Case{"HundredLineCodeFile", revisionRules(kRows), ruleCodes(kCodes, 100), "Rev 2e", "2e", "XX", "02", na,
              {cur + "2e", upg + "XX", cannot, "Rule code file line-count not matching!"}, false},
-        Case{"RevisionNotListed", revisionRules(kRows), ruleCodes(kCodes), "Rev 7z", "7z", "", "", na,
+        Case{"RevisionNotListed", revisionRules(kRows), ruleCodes(kCodes), "Rev 7z", "7z", "", na, na,
              {cur + "7z", "Revision 7z not found in revision rule file!"}, false},
         // "5c" first appears inside the 3e row; its own row comes later.
         Case{"RevisionInsideAnotherRow", revisionRules(kRows), ruleCodes(kCodes), "Rev 5c", "5c", "XX", "00",
              "Latest software release installed",
              {cur + "5c", upg + "XX", cannot, "Code 00: Latest software release installed"}, false},
         // "5d" only appears as the upgrade of another row.
-        Case{"RevisionOnlyAsAnUpgrade", revisionRules(kRows), ruleCodes(kCodes), "Rev 5d", "5d", "", "", na,
+        Case{"RevisionOnlyAsAnUpgrade", revisionRules(kRows), ruleCodes(kCodes), "Rev 5d", "5d", "", na, na,
              {cur + "5d", "Revision 5d not found in revision rule file!"}, false},
-        Case{"NoRevisionFile", {}, ruleCodes(kCodes), "Rev 3e", "", "", "", na, {}, true},
+        Case{"NoRevisionFile", {}, ruleCodes(kCodes), "Rev 3e", "", "", na, na, {}, true},
         Case{"NoCodeFile", revisionRules(kRows), {}, "Rev 2e", "2e", "XX", "02", na,
              {cur + "2e", upg + "XX", cannot}, true},
         Case{"CodeNotInCodeFile", revisionRules({"2e,XX,7x"}), ruleCodes(kCodes), "Rev 2e", "2e", "XX", "7x", na,
              {cur + "2e", upg + "XX", cannot}, true},
-        Case{"RowWithoutCode", revisionRules({"2e,XX"}), ruleCodes(kCodes), "Rev 2e", "2e", "XX", "", na,
+        Case{"RowWithoutCode", revisionRules({"2e,XX"}), ruleCodes(kCodes), "Rev 2e", "2e", "XX", na, na,
              {cur + "2e", upg + "XX"}, true},
-        Case{"NoRevisionField", revisionRules(kRows), ruleCodes(kCodes), "", "", "", "", na, {}, true}),
+        Case{"NoRevisionField", revisionRules(kRows), ruleCodes(kCodes), "", "", "", na, na, {}, true}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 TEST(VersionCheckErrors, NameTheProgramFolder) {
