@@ -351,8 +351,6 @@ void Audit::start() {
     upgradeRevision.clear();
     ruleCode = ruleText = QStringLiteral("NA");
     settingsFileName.clear();
-    templateText.clear();
-    currentText.clear();
 
     s.controls.memo(QStringLiteral("Memo_Audit_Status"))->clear();
     for (const QString& l : {kUnderscores, QString(), s_("AUDIT STARTED"), kUnderscores, QString()})
@@ -484,8 +482,13 @@ void Audit::ShowCompareFrmClick() {
         m_compareView = new TfrmCompareSet(s.window);
         m_compareView->setObjectName(QStringLiteral("frmCompareSet"));
     }
-    m_compareView->setTemplateLines(templateText);
-    m_compareView->setCurrentLines(currentText);
+    // The view keeps what it shows until a compare step gives it new texts:
+    // its placeholders before the first audit, the last template after an
+    // audit without one.
+    if (!templateText.isEmpty())
+        m_compareView->setTemplateLines(templateText);
+    if (!currentText.isEmpty())
+        m_compareView->setCurrentLines(currentText);
     m_compareView->show();
     m_compareView->raise();
 }

@@ -4,6 +4,7 @@
 // the results row.
 #include "AuditSupport.h"
 
+#include "audit/AuditViews.h"
 #include "audit/VersionCheck.h"
 #include "config/Fieldbus.h"
 #include "controls/SpinEdit.h"
@@ -140,6 +141,11 @@ TEST_F(AuditE2eTest, EveryGroupDiffersAndEachAnswerLandsWhereItShould) {
         expected[line] = relay[line];
     expected[3].replace(53, 8, relaySerial);
     EXPECT_EQ(bytesOf(dir.filePath(QStringLiteral("FG E.vqt"))), settingsfile::joinLines(expected));
+    // The compare view shows the two texts as compared, the template as saved.
+    controls().button(QStringLiteral("ShowCompareFrm"))->click();
+    EXPECT_EQ(audit().compareView()->templateLines(), expected);
+    EXPECT_EQ(audit().compareView()->currentLines().mid(4), relay.mid(4));
+    audit().compareView()->hide();
 
     ASSERT_TRUE(stepUntil([&] { return enabled("BT_Audit_ChecksComplete"); }));
     audit().BT_Audit_ChecksCompleteClick();

@@ -390,6 +390,13 @@ TEST_F(AuditFlowTest, TemplateStatusFollowsTheCubicle) {
 }
 
 TEST_F(AuditFlowTest, CompareViewAndDirectoriesDialog) {
+    // Before any audit: the two placeholder lines.
+    controls().button(QStringLiteral("ShowCompareFrm"))->click();
+    ASSERT_NE(audit().compareView(), nullptr);
+    EXPECT_EQ(audit().compareView()->templateLines(), QStringList{QStringLiteral("memTemplateFile")});
+    EXPECT_EQ(audit().compareView()->currentLines(), QStringList{QStringLiteral("Memo1")});
+    audit().compareView()->hide();
+
     audit().templateText = QStringList{QStringLiteral("template line")};
     audit().currentText = QStringList{QStringLiteral("relay line")};
     controls().button(QStringLiteral("ShowCompareFrm"))->click();
