@@ -103,8 +103,9 @@ TEST_F(AuditFlowTest, FullOnlineAuditThenASecondCubicleOnTheSameVisit) {
     audit().BT_Audit_StartClick();
     EXPECT_EQ(controls().edit(QStringLiteral("EB_Audit_CubicalName"))->text(), QStringLiteral("FG F"));
     ASSERT_TRUE(stepUntil([&] { return audit().faultsStep; }));
-    if (resultsWriterBuilt())
+    if (resultsWriterBuilt()) {
         EXPECT_FALSE(logHas(QStringLiteral("Created: 20240715 Reason X.csv")));
+    }
     EXPECT_EQ(dialogs.shown.value(0).text,
               QStringLiteral("Template file does not exist. Create template file with current Vorquel settings?"));
     EXPECT_EQ(dialogs.shown.value(0).caption, QStringLiteral("Audit compare error"));
@@ -367,8 +368,9 @@ TEST_F(AuditFlowTest, AuditFilesThatCannotBeWrittenCancel) {
     audit().TmrAuditTimer();
     QFile::setPermissions(siteFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCoreApplication::processEvents();
-    if (locked)
+    if (locked) {
         EXPECT_EQ(bytesOf(results), before);
+    }
     EXPECT_FALSE(audit().auditRunning);
     EXPECT_TRUE(logHas(QStringLiteral("AUDIT CANCELLED")));
     ASSERT_EQ(dialogs.shown.size(), 1);
