@@ -41,8 +41,8 @@ QString typeName(int sensor) { return QStringLiteral("cbRTD%1_type").arg(sensor)
 
 // Text of a field whatever kind of control another page made it.
 QString textOf(QObject* o) {
-    if (auto* m = qobject_cast<QPlainTextEdit*>(o))
-        return m->toPlainText();
+    if (auto* m = qobject_cast<ctl::Memo*>(o))
+        return m->text();
     if (auto* e = qobject_cast<QLineEdit*>(o))
         return e->text();
     if (auto* l = qobject_cast<QLabel*>(o))
@@ -54,8 +54,6 @@ void setTextOf(QObject* o, const QString& text) {
         return;
     if (auto* m = qobject_cast<ctl::Memo*>(o))
         m->setText(text);
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(o))
-        p->setPlainText(text);
     else if (auto* e = qobject_cast<QLineEdit*>(o))
         e->setText(text);
     else if (auto* l = qobject_cast<QLabel*>(o)) {

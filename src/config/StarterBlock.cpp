@@ -252,7 +252,6 @@ void StarterBlock::buildPage() {
         auto* grid = new QGridLayout(g);
         auto* type = new ctl::Memo;
         type->setObjectName(QStringLiteral("mbStarterType"));
-        type->setReadOnly(true);
         type->setMaximumHeight(type->fontMetrics().height() * 2);
         s.controls.add(type);
         grid->addWidget(type, 0, 0, 1, 2);

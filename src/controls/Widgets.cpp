@@ -1,6 +1,12 @@
 #include "controls/Widgets.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
 #include <QPainter>
 #include <QSignalBlocker>
 
@@ -37,20 +43,24 @@ void TriCheck::setCheckedQuiet(bool on) {
 CaptionGroup::CaptionGroup(const QString& baseCaption, QWidget* parent)
     : QGroupBox(baseCaption, parent), m_base(baseCaption) {}
 
-Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
-    setReadOnly(true);
-    setLineWrapMode(NoWrap);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+Memo::Memo(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setBackgroundRole(QPalette::Base);
+    setForegroundRole(QPalette::Text);
+    setAutoFillBackground(true);
+    // Same room in a layout as the text boxes these fields used to be.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setFocusPolicy(Qt::ClickFocus);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
 }
 
 QStringList Memo::lines() const {
-    const QString t = toPlainText();
-    if (t.isEmpty())
+    if (m_text.isEmpty())
         return {};
-    return t.split(u'\n');
+    return m_text.split(u'\n');
 }
 
-void Memo::setLines(const QStringList& lines) { setPlainText(lines.join(u'\n')); }
+void Memo::setLines(const QStringList& lines) { setText(lines.join(u'\n')); }
 
 QString Memo::line(int index) const {
     const QStringList all = lines();
@@ -58,13 +68,72 @@ QString Memo::line(int index) const {
 }
 
 void Memo::setText(const QString& text) {
-    if (toPlainText() != text)
-        setPlainText(text);
+    if (m_text == text)
+        return;
+    m_text = text;
+    showText();
 }
+
+void Memo::showText() { update(); }
 
 QSize Memo::sizeHint() const {
     return {fontMetrics().horizontalAdvance(QStringLiteral("Rev 5c  ")) + 12, fontMetrics().height() + 12};
 }
+
+QSize Memo::minimumSizeHint() const { return {fontMetrics().averageCharWidth() * 2 + 8, fontMetrics().height() + 4}; }
+
+void Memo::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (m_text.isEmpty())
+        return;
+    QPainter p(this);
+    const QRect area = contentsRect().adjusted(3, 1, -3, -1);
+    p.setClipRect(area);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    const QFontMetrics fm = fontMetrics();
+    // One line fits and is centred on the field's height; more run from the top.
+    const int lineCount = int(m_text.count(u'\n')) + 1;
+    int y = lineCount == 1 && area.height() < 2 * fm.lineSpacing() ? area.top() + (area.height() - fm.height()) / 2
+                                                                    : area.top();
+    for (qsizetype from = 0; from <= m_text.size() && y < area.bottom(); y += fm.lineSpacing()) {
+        qsizetype to = m_text.indexOf(u'\n', from);
+        if (to < 0)
+            to = m_text.size();
+        p.drawText(area.left(), y + fm.ascent(), m_text.mid(from, to - from));
+        from = to + 1;
+    }
+}
+
+void Memo::copyText() const {
+    if (QClipboard* clip = QGuiApplication::clipboard())
+        clip->setText(m_text);
+}
+
+void Memo::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy))
+        copyText();
+    else
+        QFrame::keyPressEvent(event);
+}
+
+void Memo::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu;
+    menu.addAction(tr("&Copy"), this, &Memo::copyText)->setEnabled(!m_text.isEmpty());
+    menu.exec(event->globalPos());
+}
+
+ScrollMemo::ScrollMemo(QWidget* parent) : Memo(parent), m_view(new QPlainTextEdit(this)) {
+    setFrameStyle(QFrame::NoFrame);
+    setAutoFillBackground(false);
+    setFocusPolicy(Qt::NoFocus);
+    m_view->setReadOnly(true);
+    m_view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(m_view);
+}
+
+void ScrollMemo::showText() { m_view->setPlainText(text()); }
 
 Led::Led(QWidget* parent) : QWidget(parent) { setMinimumSize(14, 14); }
 

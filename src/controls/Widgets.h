@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -54,17 +55,49 @@ private:
     QString m_base;
 };
 
-// Read-only (or editable) text with lines.
-class Memo : public QPlainTextEdit {
+// Read-only text with lines, shown in a light field: it keeps its text,
+// repaints only when the text changes and never asks its page to lay out
+// again (live values arrive several times a second). Colours come from the
+// palette (Base behind, Text in front). Ctrl+C or the context menu copies it.
+class Memo : public QFrame {
     Q_OBJECT
 public:
     explicit Memo(QWidget* parent = nullptr);
     QStringList lines() const;
     void setLines(const QStringList& lines);
     QString line(int index) const;
-    QString text() const { return toPlainText(); }
+    QString text() const { return m_text; }
     void setText(const QString& text);
+    void clear() { setText(QString()); }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    // Shows a changed text; the plain field just repaints.
+    virtual void showText();
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void copyText() const;
+    QString m_text;
+};
+
+// A memo the user scrolls through (lists of any length): the same text
+// interface over a read-only plain-text view.
+class ScrollMemo : public Memo {
+    Q_OBJECT
+public:
+    explicit ScrollMemo(QWidget* parent = nullptr);
+    QPlainTextEdit* view() const { return m_view; }
+
+protected:
+    void showText() override;
+    void paintEvent(QPaintEvent*) override {}
+
+private:
+    QPlainTextEdit* m_view;
 };
 
 // Round indicator with a colour and optional centre text.

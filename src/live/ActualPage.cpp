@@ -132,8 +132,6 @@ public:
     ctl::Memo* field(const QString& name, int chars = 6) {
         auto* m = new ctl::Memo;
         m->setObjectName(name);
-        m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m->setFixedHeight(m->fontMetrics().height() + 10);
         m->setFixedWidth(m->fontMetrics().horizontalAdvance(QString(chars, u'0')) + 14);
         m->setFocusPolicy(Qt::ClickFocus);
@@ -317,7 +315,6 @@ void ActualValues::buildActualPage(QWidget* page) {
     auto* rev = sh.controls.memo(QStringLiteral("mbSW_Rev"));
     rev->setMaximumHeight(QWIDGETSIZE_MAX);
     rev->setFixedHeight(rev->fontMetrics().height() + 10);
-    rev->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     b.row(id, QStringLiteral("Firmware"), rev);
     {
         const int r = id->rowCount();

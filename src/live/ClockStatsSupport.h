@@ -49,7 +49,6 @@ inline void setShownText(const Shell& s, const QString& name, const QString& tex
 inline ctl::Memo* oneLineMemo(const QString& name, int width) {
     auto* m = new ctl::Memo;
     m->setObjectName(name);
-    m->setReadOnly(true);
     m->setFixedSize(width, m->sizeHint().height());
     return m;
 }

@@ -174,7 +174,6 @@ void EventHistory::buildPage() {
     fileLay->addWidget(bar);
     auto* memo = new ctl::Memo;
     memo->setObjectName(QStringLiteral("mb_Events_Progress"));
-    memo->setReadOnly(true);
     memo->setMaximumHeight(60);
     s.controls.add(memo);
     fileLay->addWidget(memo);

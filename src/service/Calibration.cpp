@@ -68,9 +68,6 @@ void addActualFrequencySelector(ctl::Controls& c) {
         return;
     auto* m = new ctl::Memo;
     m->setObjectName(QStringLiteral("mbFreqSelector"));
-    m->setReadOnly(true);
-    m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m->setFixedHeight(frequency->maximumHeight());
     m->setFixedWidth(frequency->maximumWidth());
     m->setFocusPolicy(Qt::ClickFocus);

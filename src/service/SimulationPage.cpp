@@ -147,7 +147,6 @@ void SimulationPage::build() {
     auto memo = [&](const char* name, int width) {
         auto* m = new ctl::Memo;
         m->setObjectName(s_(name));
-        m->setReadOnly(true);
         m->setFixedWidth(width);
         m->setText(QStringLiteral("0"));
         c.add(m);

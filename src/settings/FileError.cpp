@@ -11,13 +11,11 @@ TfrmFileError::TfrmFileError(QWidget* parent)
     setObjectName(QStringLiteral("frmFileError"));
     setWindowTitle(QStringLiteral("File error"));
     setFixedSize(622, 273);
-    mErrorList = new ctl::Memo(this);
+    mErrorList = new ctl::ScrollMemo(this);
     mErrorList->setObjectName(QStringLiteral("mErrorList"));
     mErrorList->setGeometry(16, 16, 585, 169);
-    mErrorList->setReadOnly(true);
-    mErrorList->setLineWrapMode(QPlainTextEdit::NoWrap);
-    mErrorList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    mErrorList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mErrorList->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mErrorList->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* ok = new QPushButton(QStringLiteral("Ok"), this);
     ok->setGeometry(280, 200, 75, 25);
     ok->setDefault(true);

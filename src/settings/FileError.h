@@ -4,12 +4,12 @@
 #include <QDialog>
 
 namespace ctl {
-class Memo;
+class ScrollMemo;
 }
 
 class TfrmFileError : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmFileError(QWidget* parent = nullptr);
-    ctl::Memo* mErrorList = nullptr;
+    ctl::ScrollMemo* mErrorList = nullptr;
 };

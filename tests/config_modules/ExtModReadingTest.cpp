@@ -65,15 +65,15 @@ protected:
     }
     void setLevel(int ch, const QString& text) {
         QObject* o = controls().object(QStringLiteral("mbAnaOut%1_Lev").arg(ch));
-        if (auto* m = qobject_cast<QPlainTextEdit*>(o))
-            m->setPlainText(text);
+        if (auto* m = qobject_cast<ctl::Memo*>(o))
+            m->setText(text);
         else
             qobject_cast<QLineEdit*>(o)->setText(text);
     }
     QString reading(int ch) {
         QObject* o = controls().object(QStringLiteral("mmCh%1Out").arg(ch));
-        if (auto* m = qobject_cast<QPlainTextEdit*>(o))
-            return m->toPlainText();
+        if (auto* m = qobject_cast<ctl::Memo*>(o))
+            return m->text();
         return qobject_cast<QLineEdit*>(o)->text();
     }
 };
