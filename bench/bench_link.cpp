@@ -3,7 +3,7 @@
 // a line paced at 19200 baud. Prints a plain-text table; always exits 0 (it
 // reports, it does not judge).
 //
-//   vq_bench [--idle-seconds N] [--runs N] [--iterations N]
+//   vq_bench [--idle-seconds N] [--idle-detail] [--runs N] [--iterations N] [--event-downloads N]
 
 #include "app/MainWindow.h"
 #include "bench_events.h"
@@ -20,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -279,18 +281,49 @@ void benchDispatch(const QString& dataDir, int iterations) {
 
 // ---- 2. idle CPU -----------------------------------------------------------------
 
-// Counts the paint events a window gets (its own, not its children's).
-class PaintCounter : public QObject {
+// Counts, for the whole application, the timer events (each one a wake-up of
+// the event loop or part of one) and the paint events of every widget; with
+// `detail`, also per receiver, to find what still ticks.
+class EventCounter : public QObject {
 public:
-    explicit PaintCounter(QObject* watched) { watched->installEventFilter(this); }
-    int paints = 0;
+    explicit EventCounter(bool detail) : m_detail(detail) { qApp->installEventFilter(this); }
+    ~EventCounter() override { qApp->removeEventFilter(this); }
+    void reset() {
+        timers = paints = 0;
+        m_byReceiver.clear();
+    }
+    qint64 timers = 0;
+    qint64 paints = 0;
+    // The busiest receivers, "name (class): count", most first.
+    QStringList busiest(double seconds, int count = 30) const {
+        std::vector<std::pair<qint64, QString>> all;
+        for (auto it = m_byReceiver.cbegin(); it != m_byReceiver.cend(); ++it)
+            all.push_back({it.value(), it.key()});
+        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        QStringList out;
+        for (size_t i = 0; i < all.size() && int(i) < count; ++i)
+            out << QStringLiteral("%1: %2/s").arg(all[i].second, fmt(double(all[i].first) / seconds, 1));
+        return out;
+    }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type t = event->type();
+        if (t != QEvent::Timer && t != QEvent::Paint)
+            return false;
+        ++(t == QEvent::Timer ? timers : paints);
+        if (m_detail) {
+            const QString name = watched->objectName();
+            ++m_byReceiver[(t == QEvent::Timer ? QStringLiteral("timer ") : QStringLiteral("paint ")) +
+                           (name.isEmpty() ? QString() : name + u' ') + u'(' +
+                           QString::fromLatin1(watched->metaObject()->className()) + u')'];
+        }
         return false;
     }
+
+private:
+    bool m_detail;
+    QHash<QString, qint64> m_byReceiver;
 };
 
 // Share of one core this process uses while the event loop runs idle for `ms`.
@@ -308,28 +341,43 @@ IdleFigure idleCpu(int ms) {
     return {100.0 * cpu / secs, secs};
 }
 
-void benchIdle(const QString& dataDir, int seconds) {
-    section(QStringLiteral("CPU while idle-polling the simulated relay (%1 s, window shown offscreen)").arg(seconds));
-    const int baselineMs = std::max(1, seconds / 2) * 1000;
+QString perSecond(qint64 count, double seconds) { return fmt(double(count) / seconds, 1); }
 
-    // The simulated relay alone: its 5 ms delivery timer is not the front end's cost.
+void printBusiest(const char* what, const EventCounter& events, double seconds) {
+    std::fprintf(stderr, "vq_bench: %s, busiest receivers:\n", what);
+    for (const QString& line : events.busiest(seconds))
+        std::fprintf(stderr, "    %s\n", qPrintable(line));
+}
+
+void benchIdle(const QString& dataDir, int seconds, bool detail) {
+    section(QStringLiteral("CPU while idle, window shown offscreen (%1 s a figure); the front end's share is the "
+                           "process less the simulated relay's own timer")
+                .arg(seconds));
+    const int ms = seconds * 1000;
+
+    // The simulated relay alone, paced as in the port list: its delivery
+    // timer is not the front end's cost.
     IdleFigure simOnly{};
     {
-        sim::SimPort port;
+        sim::SimOptions opts;
+        opts.paced = true;
+        sim::SimPort port(opts);
         port.open();
-        simOnly = idleCpu(baselineMs);
+        simOnly = idleCpu(ms);
         port.close();
     }
 
     ctl::ScriptedDialogs dialogs;
     TForm1 form(TForm1::Options{dataDir, &dialogs, /*runTimers*/ true});
-    PaintCounter paints(&form);
     form.show();
     idleFor(500); // let the first layout and paint settle
+    EventCounter events(detail);
+
     // The window with its timers running and no port open.
-    paints.paints = 0;
-    const IdleFigure unconnected = idleCpu(baselineMs);
-    const double unconnectedPaints = paints.paints / unconnected.seconds;
+    const IdleFigure unconnected = idleCpu(ms);
+    const qint64 unconnectedTimers = events.timers, unconnectedPaints = events.paints;
+    if (detail)
+        printBusiest("not connected", events, unconnected.seconds);
 
     form.Form2().selectPort(rlink::kSimPortName);
     form.Connect1Click();
@@ -340,27 +388,40 @@ void benchIdle(const QString& dataDir, int seconds) {
     if (!runUntil([&] { return !form.shell().st.connectUploadActive; }, 30000))
         addRow(QStringLiteral("connect upload"), QStringLiteral("not finished in 30 s"), {}, QStringLiteral("NOTE"));
 
-    const qint64 rx0 = form.ComPort1().bytesReceived;
-    const qint64 tx0 = form.ComPort1().bytesSent;
-    const qint64 acc0 = form.dispatcher().accepted;
-    paints.paints = 0;
-    const IdleFigure polling = idleCpu(seconds * 1000);
-    const double pollingPaints = paints.paints / polling.seconds;
-    const double records = double(form.dispatcher().accepted - acc0) / polling.seconds;
-    const double sent = double(form.ComPort1().bytesSent - tx0) / polling.seconds;
-    const double received = double(form.ComPort1().bytesReceived - rx0) / polling.seconds;
-    form.Connect1Click();
+    addRow(QStringLiteral("front end not connected (timers only)"), fmt(unconnected.percent, 2) + QStringLiteral(" %"),
+           QStringLiteral("< 0.1 %"), unconnected.percent < 0.1 ? QStringLiteral("PASS") : QStringLiteral("NOTE"));
+    addRow(QStringLiteral("  timer events / repaints per second"),
+           perSecond(unconnectedTimers, unconnected.seconds) + QStringLiteral(" / ") +
+               perSecond(unconnectedPaints, unconnected.seconds));
+    addRow(QStringLiteral("simulated relay's timer alone (paced)"), fmt(simOnly.percent, 2) + QStringLiteral(" %"));
 
-    addRow(QStringLiteral("process CPU, front end + simulated relay"),
-           fmt(polling.percent, 2) + QStringLiteral(" % of one core"), QStringLiteral("< 2 %"),
-           polling.percent < 2.0 ? QStringLiteral("PASS") : QStringLiteral("NOTE"));
-    addRow(QStringLiteral("  simulated relay's timer alone"), fmt(simOnly.percent, 2) + QStringLiteral(" %"));
-    addRow(QStringLiteral("  front end not connected (timers only)"), fmt(unconnected.percent, 2) + QStringLiteral(" %"));
-    addRow(QStringLiteral("  window repaints per second, idle / polling"),
-           fmt(unconnectedPaints, 1) + QStringLiteral(" / ") + fmt(pollingPaints, 1));
-    addRow(QStringLiteral("  records handled per second"), fmt(records, 1));
-    addRow(QStringLiteral("  bytes sent / received per second"),
-           fmt(sent, 0) + QStringLiteral(" / ") + fmt(received, 0));
+    const std::pair<const char*, const char*> pages[] = {
+        {"tsActual", "Actual"}, {"tsSettings", "Settings"}, {"tsRecorder", "Recorder"}};
+    Shell& sh = form.shell();
+    for (const auto& [page, caption] : pages) {
+        sh.PageControl1->setCurrentWidget(sh.controls.widget(QString::fromLatin1(page)));
+        idleFor(500); // the page's first show lays it out
+        const qint64 rx0 = form.ComPort1().bytesReceived;
+        const qint64 tx0 = form.ComPort1().bytesSent;
+        const qint64 acc0 = form.dispatcher().accepted;
+        events.reset();
+        const IdleFigure polling = idleCpu(ms);
+        const double frontEnd = polling.percent - simOnly.percent;
+        if (detail)
+            printBusiest(caption, events, polling.seconds);
+        addRow(QStringLiteral("polling on the %1 page: process / front end").arg(QString::fromLatin1(caption)),
+               fmt(polling.percent, 2) + QStringLiteral(" / ") + fmt(frontEnd, 2) + QStringLiteral(" % of one core"),
+               QStringLiteral("front end < 1 %"), frontEnd < 1.0 ? QStringLiteral("PASS") : QStringLiteral("NOTE"));
+        addRow(QStringLiteral("  timer events / repaints / records per second"),
+               perSecond(events.timers, polling.seconds) + QStringLiteral(" / ") +
+                   perSecond(events.paints, polling.seconds) + QStringLiteral(" / ") +
+                   perSecond(form.dispatcher().accepted - acc0, polling.seconds));
+        addRow(QStringLiteral("  bytes sent / received per second"),
+               perSecond(form.ComPort1().bytesSent - tx0, polling.seconds) + QStringLiteral(" / ") +
+                   perSecond(form.ComPort1().bytesReceived - rx0, polling.seconds));
+    }
+    sh.PageControl1->setCurrentWidget(sh.controls.widget(QStringLiteral("tsActual")));
+    form.Connect1Click();
 }
 
 // ---- 3. connect upload on a paced line -------------------------------------------
@@ -483,7 +544,9 @@ int main(int argc, char** argv) {
                                           QStringLiteral("3"));
     const QCommandLineOption iterOpt(QStringLiteral("iterations"), QStringLiteral("Records per dispatch run."),
                                      QStringLiteral("N"), QStringLiteral("20000"));
-    parser.addOptions({idleOpt, runsOpt, iterOpt, downloadsOpt});
+    const QCommandLineOption detailOpt(QStringLiteral("idle-detail"),
+                                       QStringLiteral("Print the busiest timer and paint receivers while idle."));
+    parser.addOptions({idleOpt, runsOpt, iterOpt, downloadsOpt, detailOpt});
     parser.process(app);
     const int idleSeconds = std::max(1, parser.value(idleOpt).toInt());
     const int runs = std::max(1, parser.value(runsOpt).toInt());
@@ -499,7 +562,7 @@ int main(int argc, char** argv) {
     progressNote("dispatch cost...");
     benchDispatch(dir.path(), iterations);
     progressNote("idle CPU...");
-    benchIdle(dir.path(), idleSeconds);
+    benchIdle(dir.path(), idleSeconds, parser.isSet(detailOpt));
     progressNote("connect upload...");
     benchConnect(dir.path(), runs);
     if (const int downloads = parser.value(downloadsOpt).toInt(); downloads > 0) {

@@ -179,12 +179,18 @@ void Led::paintEvent(QPaintEvent*) {
 
 class ActivityPanel : public QWidget {
 public:
-    explicit ActivityPanel(QWidget* parent) : QWidget(parent) { setFixedWidth(100); }
+    explicit ActivityPanel(QWidget* parent) : QWidget(parent) {
+        setFixedWidth(100);
+        // It redraws on every system-timer tick while connected: painting its
+        // own background spares the status bar and the window a repaint each time.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
     int value = 0;
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        p.fillRect(rect(), palette().brush(QPalette::Window));
         const int marks = LinkStatusBar::marksFor(value);
         for (int i = 0; i < marks; ++i)
             p.fillRect(QRect(i * 10 + 1, 3, 8, height() - 6), QColor(0, 160, 0));
