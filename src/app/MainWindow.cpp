@@ -170,7 +170,8 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
     };
     const TimerDef timers[] = {
         // Timer3 and TmrAudit are started by the pages whose work they time.
-        {&tmrSystem, "tmrSystem", 100, true},   {&tmrComms, "tmrComms", 350, true},
+        // tmrComms polls the relay: it runs while the port is open.
+        {&tmrSystem, "tmrSystem", 100, true},   {&tmrComms, "tmrComms", 350, false},
         {&Timer3, "Timer3", 100, false},        {&Timer4, "Timer4", 1000, false},
         {&UpdateFailTmr, "UpdateFailTmr", 5000, false}, {&Timer5, "Timer5", 500, false},
         {&TmrAudit, "TmrAudit", 500, false},    {&TmrAuditEvents, "TmrAuditEvents", 10000, false},
@@ -444,7 +445,7 @@ void TForm1::tmrSystemTimer() {
     // 1. Link-alive countdown and the relay commands.
     // The commands are set again only when the link or the lock changes.
     const bool alive = st.linkAliveTicks != 0;
-    const int commandState = (alive ? 1 : 0) | (sh.controls.isEnabled(QStringLiteral("UnlockFrontend1")) ? 2 : 0);
+    const int commandState = (alive ? 1 : 0) | (m_unlockCommand->isEnabled() ? 2 : 0);
     if (alive) {
         --st.linkAliveTicks;
         st.linkActivity = st.linkActivity >= 100 ? 0 : st.linkActivity + 10;
@@ -513,6 +514,9 @@ void TForm1::openPort() {
     sh.st.linkActivity = 0;
     m_statusBar->setLinkActivity(0);
     Timer5.start();
+    // The poll timer has nothing to do while the port is closed.
+    if (m_options.runTimers)
+        tmrComms.start();
     m_comPort.clearBuffers();
     sh.controls.setEnabled(QStringLiteral("sbConnect"), false);
     sh.controls.setEnabled(QStringLiteral("sbDisconnect"), true);
@@ -538,6 +542,7 @@ void TForm1::closePort() {
     st.connectUploadActive = false;
     st.sequentialReadActive = false;
     Timer5.stop();
+    tmrComms.stop();
     sh.setRevision(rlink::kRevNoRelay);
     sh.controls.check(QStringLiteral("cbLowPassFilter_Sel"))->setText(QStringLiteral("Vacuum fail"));
     // Nothing will answer a job that was waiting: let the user close its dialog.

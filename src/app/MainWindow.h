@@ -98,4 +98,5 @@ private:
     bool m_shown = false;
     int m_commandState = -1;      // alive and locked bits the commands were last set for
     QString m_adjustedRevision;   // the revision the pages were last adjusted to
+    ctl::ControlRef<QAction> m_unlockCommand{sh.controls, QStringLiteral("UnlockFrontend1")}; // read every tick
 };

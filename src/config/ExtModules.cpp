@@ -82,6 +82,17 @@ ExtModules::ExtModules(Shell& sh) : QObject(sh.window), s(sh) {
     sh.dispatcher->setDecoder("G", [this](const rlink::RecordReader& r) { applyG(r); });
     sh.revisionAdjusters.push_back([this] { adjustToRevision(); });
     // The readings follow the live values on every tick.
+    for (int ch = 1; ch <= 2; ++ch) {
+        const ctl::Controls& c = sh.controls;
+        m_outputs[size_t(ch - 1)] = {{c, QStringLiteral("mmCh%1Out").arg(ch)},
+                                     {c, QStringLiteral("mbAnaOut%1_Lev").arg(ch)},
+                                     {c, QStringLiteral("cbAnaOut%1_sel").arg(ch)},
+                                     {c, QStringLiteral("CB_An%1_Source").arg(ch)},
+                                     {c, QStringLiteral("CB_An%1_Type").arg(ch)},
+                                     {c, QStringLiteral("SE_An%1_HighVal").arg(ch)},
+                                     {c, QStringLiteral("SE_An%1_LowVal").arg(ch)}};
+    }
+    m_analogueModule = {sh.controls, QStringLiteral("cbAnalogueMod")};
     sh.systemTimerSteps.push_back([this] { updateOutputReadings(); });
 }
 
@@ -339,30 +350,23 @@ void ExtModules::adjustToRevision() {
 }
 
 void ExtModules::updateOutputReadings() {
-    const ctl::Controls& c = s.controls;
-    auto ticked = [&](const QString& name) {
-        if (!c.has(name))
-            return false;
-        auto* box = qobject_cast<QCheckBox*>(c.object(name));
+    auto ticked = [](const ctl::ControlRef<QObject>& ref) {
+        auto* box = qobject_cast<QCheckBox*>(ref.find());
         return box && box->checkState() == Qt::Checked;
     };
-    for (int ch = 1; ch <= 2; ++ch) {
-        const QString out = QStringLiteral("mmCh%1Out").arg(ch);
-        const QString level = QStringLiteral("mbAnaOut%1_Lev").arg(ch);
-        if (!c.has(out))
+    for (const OutputChannel& ch : m_outputs) {
+        QObject* out = ch.reading.find();
+        if (!out)
             continue;
-        const int source = c.combo(QStringLiteral("CB_An%1_Source").arg(ch))->itemIndex();
+        const int source = ch.source->itemIndex();
         // The channel's own select box, as the live page uses for the same field.
-        const bool active = source >= 0 && !s.st.connectUploadActive &&
-                            (ticked(QStringLiteral("cbAnaOut%1_sel").arg(ch)) || ticked(QStringLiteral("cbAnalogueMod")));
+        const bool active = source >= 0 && !s.st.connectUploadActive && (ticked(ch.select) || ticked(m_analogueModule));
         QString text = QStringLiteral("0");
-        if (active && c.has(level)) {
-            const QString line = textOf(c.object(level)).section(QLatin1Char('\n'), 0, 0);
-            text = analogueOutputReading(c.combo(QStringLiteral("CB_An%1_Type").arg(ch))->itemIndex(),
-                                         c.spin(QStringLiteral("SE_An%1_HighVal").arg(ch))->value(),
-                                         c.spin(QStringLiteral("SE_An%1_LowVal").arg(ch))->value(), line);
+        if (QObject* level = active ? ch.level.find() : nullptr) {
+            const QString line = textOf(level).section(QLatin1Char('\n'), 0, 0);
+            text = analogueOutputReading(ch.type->itemIndex(), ch.high->value(), ch.low->value(), line);
         }
-        setTextOf(c.object(out), text);
+        setTextOf(out, text);
     }
 }
 

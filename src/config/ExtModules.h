@@ -3,9 +3,12 @@
 // (D always, G from "Rev 3e").
 #pragma once
 
+#include "controls/Controls.h"
+
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <stdexcept>
 
@@ -68,6 +71,14 @@ private:
     QStringList m_notes;
     // Unnamed headings that go with the analogue output settings.
     QList<QWidget*> m_outputDecor;
+    // What the output readings use on every system-timer tick, looked up once.
+    struct OutputChannel {
+        ctl::ControlRef<QObject> reading, level, select;
+        ctl::ControlRef<ctl::ComboList> source, type;
+        ctl::ControlRef<ctl::SpinEdit> high, low;
+    };
+    std::array<OutputChannel, 2> m_outputs;
+    ctl::ControlRef<QObject> m_analogueModule;
 };
 
 } // namespace config

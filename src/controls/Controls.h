@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <stdexcept>
 
@@ -69,6 +70,33 @@ public:
 private:
     void addObject(QObject* obj);
     QHash<QString, QObject*> m_byName;
+};
+
+// A control looked up by name once and then kept: for code that runs many
+// times a second (record decoders, timer steps). get() fails loudly like the
+// typed lookups; find() gives nullptr while no page has made the control and
+// looks again next time.
+template <class T> class ControlRef {
+public:
+    ControlRef() = default;
+    ControlRef(const Controls& controls, QString name) : m_controls(&controls), m_name(std::move(name)) {}
+    T* get() const {
+        if (!m_ptr)
+            m_ptr = m_controls->get<T>(m_name);
+        return m_ptr;
+    }
+    T* find() const {
+        if (!m_ptr && m_controls->has(m_name))
+            m_ptr = qobject_cast<T*>(m_controls->object(m_name));
+        return m_ptr;
+    }
+    T* operator->() const { return get(); }
+    const QString& name() const { return m_name; }
+
+private:
+    const Controls* m_controls = nullptr;
+    QString m_name;
+    mutable QPointer<T> m_ptr;
 };
 
 } // namespace ctl

@@ -5,9 +5,15 @@
 #include <QScrollArea>
 #include <QTabWidget>
 
-QString Shell::revision() const { return controls.memo(QStringLiteral("mbSW_Rev"))->text(); }
+ctl::Memo* Shell::revisionField() const {
+    if (!m_revisionField)
+        m_revisionField = controls.memo(QStringLiteral("mbSW_Rev"));
+    return m_revisionField;
+}
 
-void Shell::setRevision(const QString& text) const { controls.memo(QStringLiteral("mbSW_Rev"))->setText(text); }
+QString Shell::revision() const { return revisionField()->text(); }
+
+void Shell::setRevision(const QString& text) const { revisionField()->setText(text); }
 
 QString Shell::activePage() const {
     QWidget* page = PageControl1 ? PageControl1->currentWidget() : nullptr;

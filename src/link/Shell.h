@@ -9,12 +9,16 @@
 #include "link/ComPort.h"
 #include "link/LinkState.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <vector>
 
 class TfrmProgress;
+namespace ctl {
+class Memo;
+}
 class QTabWidget;
 namespace rlink {
 class Scheduler;
@@ -77,4 +81,9 @@ struct Shell {
     QString activePage() const;
     bool connected() const { return port && port->connected(); }
     bool send(const QByteArray& frame) const { return port && port->write(frame); }
+
+private:
+    // Read on every record and timer tick: looked up once.
+    ctl::Memo* revisionField() const;
+    mutable QPointer<ctl::Memo> m_revisionField;
 };

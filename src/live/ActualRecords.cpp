@@ -198,30 +198,117 @@ int voltageSectionHigh(double reference, int limHi) {
 
 // ---- decoders ---------------------------------------------------------------------------
 
+// The controls the decoders touch, looked up by name on first use and kept:
+// A and a records arrive several times a second. Controls other pages own are
+// optional (find()); the Actual page's own fail loudly when missing (get()).
+struct ActualValues::Fields {
+    template <class T> using Ref = ctl::ControlRef<T>;
+    const ctl::Controls& c; // first: the members below are built from it
+    explicit Fields(const ctl::Controls& controls) : c(controls) {
+        auto ref = [this](const QString& name) { return Ref<QObject>(c, name); };
+        for (size_t i = 0; i < std::size(kARecord); ++i) {
+            if (kARecord[i].text)
+                text[i] = {c, QString::fromLatin1(kARecord[i].text)};
+            if (kARecord[i].copy)
+                copy[i] = ref(QString::fromLatin1(kARecord[i].copy));
+        }
+        for (int n = 0; n < 4; ++n) {
+            const QString num = QString::number(n + 1);
+            sensor[n] = {c, QString::fromLatin1(kSensorFields[n])};
+            ana[n] = {c, QString::fromLatin1(kAnaFields[n])};
+            rtdType[n] = ref(QStringLiteral("cbRTD%1_type").arg(num));
+            rtdSel[n] = ref(QStringLiteral("cbRTD%1_Sel").arg(num));
+            anaBox[n] = ref(QString::fromLatin1(kAnaBoxes[n]));
+            anaCal[n] = ref(QString::fromLatin1(kAnaCalEdits[n]));
+            for (int type = 0; type < 4; ++type)
+                sensorTypeEdit[type][n] = ref(QString::fromLatin1(kSensorTypeEdits[type]).arg(n + 1));
+            deg[n] = {c, QStringLiteral("lbDeg") + num};
+            celsius[n] = {c, QStringLiteral("lbC") + num};
+            ohm[n] = {c, QStringLiteral("lbOhm") + num};
+        }
+        for (int n = 0; n < 2; ++n)
+            reading[n] = {c, QStringLiteral("mmCh%1Out").arg(n + 1)};
+        const char* const sliders[3] = {"isSimVred", "isSimVwhite", "isSimVblue"};
+        for (int n = 0; n < 3; ++n)
+            simSlider[n] = ref(QString::fromLatin1(sliders[n]));
+        const char* const insulationNames[3] = {"mbIsolationResistance", "Label170", "Label188"};
+        for (int n = 0; n < 3; ++n)
+            insulationShown[n] = {c, QString::fromLatin1(insulationNames[n])};
+        for (int i = 0; i < kStatusBytes; ++i)
+            for (int b = 0; b < 8; ++b)
+                for (const char* name : kStatusRecord[i].bits[b].leds)
+                    if (name)
+                        statusLeds.push_back({Ref<ctl::Led>(c, QString::fromLatin1(name)), i, b});
+        for (int k = 0; k < 15; ++k)
+            fieldInput[k] = ref(QStringLiteral("islFieldInput%1").arg(k + 1));
+    }
+
+    std::array<Ref<ctl::Memo>, std::size(kARecord)> text;
+    std::array<Ref<QObject>, std::size(kARecord)> copy;
+    Ref<ctl::AngularGauge> thermalGauge{c, "iagThermalCap"}, load{c, "iAgI_Load"}, volts{c, "iAgPhaseVolt"};
+    Ref<ctl::Memo> thermalCap{c, "mbThermalCap"}, imax{c, "mbImaxLevel"}, vselect{c, "mbVSelect"},
+        vmax{c, "mbVmaxLevel"}, lineVolt{c, "mbLineVoltMax"}, insulation{c, "mbIsolationResistance"},
+        timeToTrip{c, "mbTimeToTrip"}, apPower{c, "mbApPower"}, realPower{c, "mbRealPower"},
+        model{c, "mbRelModel"}, serial{c, "mbSerialNum"}, counterA{c, "mbActCntA"}, counterB{c, "mbActCntB"};
+    Ref<ctl::Led> inService{c, "ledInService"}, overVolt{c, "ledOV_af"}, underVolt{c, "ledUV_af"},
+        voltPresent{c, "ledVoltPresent"}, sensorTrip{c, "iLedRTD_tf"}, anaTrip{c, "iLedAnalog_tf"},
+        simIndication{c, "iLedSimIndication"}, starterFault{c, "iLedStarterFault"};
+    Ref<QObject> ucPfSelect{c, "rgUC_PF_Select"}, minLoadSel{c, "cbMinLoad_Sel"},
+        minLoadLevel{c, "seML_CurrentTripLev"}, vLimLo{c, "seV_LimLo"}, vLimHi{c, "seV_LimHi"},
+        analogueMod{c, "cbAnalogueMod"}, dfInputMode{c, "isDF_InputMode"}, location{c, "issLocationSelect"};
+    Ref<QWidget> rtdCalPanel{c, "gbRTDCalPanel"}, expInputs{c, "pExpF_Inputs"}, expRelays{c, "pExpRelays"};
+    Ref<ctl::LivePlot> plot{c, "iPlot2"};
+    Ref<ctl::AnalogDisplay> amps{c, "iadTrueCurrent"};
+    Ref<QAbstractButton> simStart{c, "bSimTestStart"}, simQueue{c, "bSimQue"};
+    Ref<QTimer> timer4{c, "Timer4"};
+    Ref<QTableWidget> plcLsb{c, "sgPLC_lsb"}, plcMsb{c, "sgPLC_msb"}, plcAll{c, "sgPLC_inputs"};
+    std::array<Ref<ctl::Memo>, 4> sensor, ana;
+    std::array<Ref<ctl::Memo>, 2> reading;
+    std::array<Ref<QObject>, 4> rtdType, rtdSel, anaBox, anaCal;
+    std::array<std::array<Ref<QObject>, 4>, 4> sensorTypeEdit; // [type][sensor]
+    std::array<Ref<QLabel>, 4> deg, celsius, ohm;
+    std::array<Ref<QObject>, 3> simSlider;
+    std::array<Ref<QWidget>, 3> insulationShown;
+    struct StatusLed {
+        Ref<ctl::Led> led;
+        int byte;
+        int bit;
+    };
+    std::vector<StatusLed> statusLeds;
+    std::array<Ref<QObject>, 15> fieldInput;
+};
+
+ActualValues::Fields& ActualValues::fields() {
+    if (!m_fields)
+        m_fields = std::make_shared<Fields>(sh.controls);
+    return *m_fields;
+}
+
 void ActualValues::applyModel(int index) {
     if (index < 0 || index >= int(std::size(kModels)))
         return; // unknown model: the text stays and the last rating is used
-    sh.controls.memo(QStringLiteral("mbRelModel"))->setText(QString::fromLatin1(kModels[index].text));
+    fields().model->setText(QString::fromLatin1(kModels[index].text));
     rating = kModels[index].rating;
 }
 
 void ActualValues::decodeActual(const rlink::RecordReader& r) {
-    const ctl::Controls& c = sh.controls;
+    Fields& f = fields();
     int v[int(AField::Count)] = {};
-    for (const AFieldRow& row : kARecord) {
+    for (size_t i = 0; i < std::size(kARecord); ++i) {
+        const AFieldRow& row = kARecord[i];
         const int value = r.num(row.pos, row.width);
         v[int(row.field)] = value;
         if (row.text)
-            c.memo(QString::fromLatin1(row.text))->setText(n2s(value));
+            f.text[i]->setText(n2s(value));
         if (row.copy)
-            ui::setOptionalText(sh, QString::fromLatin1(row.copy), n2s(value));
+            ui::setText(f.copy[i].find(), n2s(value));
     }
-    auto at = [&](AField f) { return v[int(f)]; };
+    auto at = [&](AField field) { return v[int(field)]; };
 
     // Thermal capacity: kept, gauge and colour (out-of-range values keep the colour).
     thermalCapacity = at(AField::ThermalCap);
-    c.get<ctl::AngularGauge>(QStringLiteral("iagThermalCap"))->setPosition(thermalCapacity);
-    if (auto* m = c.memo(QStringLiteral("mbThermalCap")); thermalCapacity < 70)
+    f.thermalGauge->setPosition(thermalCapacity);
+    if (ctl::Memo* m = f.thermalCap.get(); thermalCapacity < 70)
         ui::setFieldColor(m, ui::lime());
     else if (thermalCapacity <= 89)
         ui::setFieldColor(m, ui::yellow());
@@ -230,7 +317,7 @@ void ActualValues::decodeActual(const rlink::RecordReader& r) {
 
     // 1. Load gauge and the colour of the maximum current.
     const int imax = at(AField::Imax);
-    auto* load = c.get<ctl::AngularGauge>(QStringLiteral("iAgI_Load"));
+    ctl::AngularGauge* load = f.load.get();
     if (imax <= 120) {
         load->setMajorTickCount(13);
         load->setPositionMax(120);
@@ -239,12 +326,11 @@ void ActualValues::decodeActual(const rlink::RecordReader& r) {
         load->setPositionMax(1000);
     }
     load->setPosition(imax);
-    const bool minLoadCheck = ui::itemIndex(sh, QStringLiteral("rgUC_PF_Select"), 0) == 0 &&
-                              ui::ticked(sh, QStringLiteral("cbMinLoad_Sel"));
-    const int low = minLoadCheck ? ui::spinValue(sh, QStringLiteral("seML_CurrentTripLev"), 15) : 15;
+    const bool minLoadCheck = ui::itemIndex(f.ucPfSelect.find(), 0) == 0 && ui::ticked(f.minLoadSel.find());
+    const int low = minLoadCheck ? ui::spinValue(f.minLoadLevel.find(), 15) : 15;
     load->setSectionEnd(0, low);
     load->setSectionEnd(1, 100);
-    auto* imaxField = c.memo(QStringLiteral("mbImaxLevel"));
+    ctl::Memo* imaxField = f.imax.get();
     if (imax == 0)
         ui::setFieldColor(imaxField, ui::windowColor());
     else if (imax < low || imax > 100)
@@ -253,90 +339,87 @@ void ActualValues::decodeActual(const rlink::RecordReader& r) {
         ui::setFieldColor(imaxField, ui::lime());
 
     // 2. Live current plot.
-    c.get<ctl::LivePlot>(QStringLiteral("iPlot2"))
-        ->addSample(QDateTime::currentDateTime(), {double(at(AField::IRed)), double(at(AField::IWhite)),
-                                                   double(at(AField::IBlue))});
+    f.plot->addSample(QDateTime::currentDateTime(),
+                      {double(at(AField::IRed)), double(at(AField::IWhite)), double(at(AField::IBlue))});
 
     // 3. Voltage table (an index past the table changes nothing).
     voltageSelection = at(AField::VoltSelect);
-    auto* volts = c.get<ctl::AngularGauge>(QStringLiteral("iAgPhaseVolt"));
+    ctl::AngularGauge* volts = f.volts.get();
     volts->setPosition(at(AField::Vmax));
     if (voltageSelection >= 0 && voltageSelection < int(std::size(kVoltageTable))) {
         const VoltageRow& row = kVoltageTable[voltageSelection];
-        c.memo(QStringLiteral("mbVSelect"))->setText(QString::fromLatin1(row.text));
-        for (const char* slider : {"isSimVred", "isSimVwhite", "isSimVblue"}) {
-            if (auto* s = qobject_cast<QAbstractSlider*>(ui::optional(sh, QString::fromLatin1(slider)))) {
+        f.vselect->setText(QString::fromLatin1(row.text));
+        for (const auto& slider : f.simSlider) {
+            if (auto* s = qobject_cast<QAbstractSlider*>(slider.find())) {
                 const QSignalBlocker quiet(s);
                 s->setMaximum(row.maximum);
             }
         }
         volts->setPositionMax(row.maximum);
         volts->setMajorTickCount(row.majorTicks);
-        volts->setSectionEnd(0, rules::voltageSectionLow(row.reference, ui::spinValue(sh, QStringLiteral("seV_LimLo"), 0)));
-        volts->setSectionEnd(1, rules::voltageSectionHigh(row.reference, ui::spinValue(sh, QStringLiteral("seV_LimHi"), 0)));
+        volts->setSectionEnd(0, rules::voltageSectionLow(row.reference, ui::spinValue(f.vLimLo.find(), 0)));
+        volts->setSectionEnd(1, rules::voltageSectionHigh(row.reference, ui::spinValue(f.vLimHi.find(), 0)));
     }
 
     // 4. Colour of the maximum voltage, by the alarms of the last status record.
     const int vmax = at(AField::Vmax);
-    auto* vmaxField = c.memo(QStringLiteral("mbVmaxLevel"));
-    if (!c.led(QStringLiteral("ledInService"))->isActive() || vmax == 0)
+    ctl::Memo* vmaxField = f.vmax.get();
+    if (!f.inService->isActive() || vmax == 0)
         ui::setFieldColor(vmaxField, ui::windowColor());
-    else if (c.led(QStringLiteral("ledOV_af"))->isActive() || c.led(QStringLiteral("ledUV_af"))->isActive())
+    else if (f.overVolt->isActive() || f.underVolt->isActive())
         ui::setFieldColor(vmaxField, ui::yellow());
     else
         ui::setFieldColor(vmaxField, ui::lime());
 
     // 5. Line voltage.
-    c.memo(QStringLiteral("mbLineVoltMax"))->setText(n2s(roundHalfEvenInt(vmax * 1.73205)));
+    f.lineVolt->setText(n2s(roundHalfEvenInt(vmax * 1.73205)));
 
     // 6. Insulation resistance (colour and visibility follow the status record).
     insulationResistance = rules::insulationResistance(at(AField::Insulation));
-    c.memo(QStringLiteral("mbIsolationResistance"))->setText(rules::insulationText(insulationResistance));
+    f.insulation->setText(rules::insulationText(insulationResistance));
 
-    // 7. Temperature sensors.
+    // 7. Temperature sensors. The text is worked out first and set once, so
+    // a field that ends up unchanged is not repainted.
     const QString rev = sh.revision();
     for (int n = 0; n < 4; ++n) {
-        const QString num = QString::number(n + 1);
         const int value = at(AField(int(AField::Rtd1) + n));
-        auto* field = c.memo(QString::fromLatin1(kSensorFields[n]));
-        const int type = ui::itemIndex(sh, QStringLiteral("cbRTD%1_type").arg(n + 1), 0);
+        ctl::Memo* field = f.sensor[n].get();
+        const int type = ui::itemIndex(f.rtdType[n].find(), 0);
         auto degrees = [&](bool on) {
-            c.label(QStringLiteral("lbDeg") + num)->setVisible(on);
-            c.label(QStringLiteral("lbC") + num)->setVisible(on);
-            c.label(QStringLiteral("lbOhm") + num)->setVisible(!on);
+            f.deg[n]->setVisible(on);
+            f.celsius[n]->setVisible(on);
+            f.ohm[n]->setVisible(!on);
         };
+        QString text = field->text();
         if (value == 253)
-            field->setText(QStringLiteral("OR!"));
+            text = QStringLiteral("OR!");
         else if (value == 254)
-            field->setText(QStringLiteral("SC!"));
+            text = QStringLiteral("SC!");
         else if (value == 255)
-            field->setText(QStringLiteral("OC!"));
+            text = QStringLiteral("OC!");
         else if (value <= 250) {
             const bool thermistor = type == 2 || type == 3;
             if (type == 0 || type == 1 || (thermistor && rlink::gateStrictBelow(rev, QStringLiteral("Rev 2d")))) {
-                field->setText(n2s(value - 30));
+                text = n2s(value - 30);
                 degrees(true);
             } else if (thermistor && rlink::gateStrict(rev, QStringLiteral("Rev 2d"))) {
-                field->setText(n2s(value * 10));
+                text = n2s(value * 10);
                 degrees(false);
             }
         }
         if (type >= 0 && type < 4)
-            ui::setOptionalText(sh, QString::fromLatin1(kSensorTypeEdits[type]).arg(n + 1), field->text());
-        if (!ui::ticked(sh, QStringLiteral("cbRTD%1_Sel").arg(n + 1))) {
-            field->setEnabled(false);
-            field->setText(QStringLiteral("0"));
-        } else {
-            field->setEnabled(true);
-        }
+            ui::setText(f.sensorTypeEdit[type][n].find(), text);
+        const bool selected = ui::ticked(f.rtdSel[n].find());
+        field->setEnabled(selected);
+        field->setText(selected ? text : QStringLiteral("0"));
     }
 
     // 8. Current loops.
-    const bool module = ui::ticked(sh, QStringLiteral("cbAnalogueMod"));
+    const bool module = ui::ticked(f.analogueMod.find());
     for (int n = 0; n < 4; ++n) {
-        auto* field = c.memo(QString::fromLatin1(kAnaFields[n]));
-        ctl::Memo* reading = n >= 2 ? c.memo(QStringLiteral("mmCh%1Out").arg(n - 1)) : nullptr;
-        if (!ui::ticked(sh, QString::fromLatin1(kAnaBoxes[n])) && !module) {
+        ctl::Memo* field = f.ana[n].get();
+        ctl::Memo* reading = n >= 2 ? f.reading[n - 2].get() : nullptr;
+        if (!ui::ticked(f.anaBox[n].find()) && !module) {
             field->setEnabled(false);
             field->setText(QStringLiteral("0"));
             if (reading) {
@@ -349,12 +432,12 @@ void ActualValues::decodeActual(const rlink::RecordReader& r) {
             if (reading)
                 reading->setEnabled(true);
         }
-        ui::setOptionalText(sh, QString::fromLatin1(kAnaCalEdits[n]), field->text());
+        ui::setText(f.anaCal[n].find(), field->text());
     }
 
     // 9. Firmware revision.
     applyRevision(sh, r, kARevisionPos);
-    if (auto* panel = qobject_cast<QWidget*>(ui::optional(sh, QStringLiteral("gbRTDCalPanel")))) {
+    if (QWidget* panel = f.rtdCalPanel.find()) {
         switch (rlink::gateThreeWay(sh.revision(), QStringLiteral("Rev 2d"))) {
         case rlink::Gate::Later:
             panel->show();
@@ -372,12 +455,12 @@ void ActualValues::decodeActual(const rlink::RecordReader& r) {
 
     // 11. True current.
     trueCurrent = rules::trueCurrent(imax, rating, ctRatio(), at(AField::FullLoad));
-    auto* amps = c.get<ctl::AnalogDisplay>(QStringLiteral("iadTrueCurrent"));
+    ctl::AnalogDisplay* amps = f.amps.get();
     amps->setPrecision(trueCurrent > 100 ? 0 : 2);
     amps->setValue(trueCurrent);
 
     // 12. Time to trip.
-    auto* ttt = c.memo(QStringLiteral("mbTimeToTrip"));
+    ctl::Memo* ttt = f.timeToTrip.get();
     const long long seconds = rules::timeToTrip(imax, at(AField::ThermalCurve), thermalCapacity);
     if (imax <= 100) {
         ttt->setText(QStringLiteral("Infinite"));
@@ -388,17 +471,17 @@ void ActualValues::decodeActual(const rlink::RecordReader& r) {
     }
 
     // 13. Powers, while the motor runs with voltage present.
-    if (c.led(QStringLiteral("ledInService"))->isActive() && c.led(QStringLiteral("ledVoltPresent"))->isActive()) {
-        c.memo(QStringLiteral("mbApPower"))->setText(rules::apparentPower(vmax, trueCurrent));
-        c.memo(QStringLiteral("mbRealPower"))->setText(rules::realPower(vmax, trueCurrent, at(AField::PowerFactor)));
+    if (f.inService->isActive() && f.voltPresent->isActive()) {
+        f.apPower->setText(rules::apparentPower(vmax, trueCurrent));
+        f.realPower->setText(rules::realPower(vmax, trueCurrent, at(AField::PowerFactor)));
     } else {
-        c.memo(QStringLiteral("mbApPower"))->setText(QStringLiteral("0"));
-        c.memo(QStringLiteral("mbRealPower"))->setText(QStringLiteral("0"));
+        f.apPower->setText(QStringLiteral("0"));
+        f.realPower->setText(QStringLiteral("0"));
     }
 }
 
 void ActualValues::decodeStatus(const rlink::RecordReader& r) {
-    const ctl::Controls& c = sh.controls;
+    Fields& f = fields();
     // 1. Keep every flag byte.
     std::array<int, kStatusBytes> raw{};
     for (int i = 0; i < kStatusBytes; ++i) {
@@ -409,10 +492,10 @@ void ActualValues::decodeStatus(const rlink::RecordReader& r) {
     auto pairSet = [&](int byte, int k) { return bit(byte, 2 * k) || bit(byte, 2 * k + 1); };
 
     // 2. Temperature sensors.
-    c.led(QStringLiteral("iLedRTD_tf"))->setActive(statusBytes[SensorTrips] != 0);
+    f.sensorTrip->setActive(statusBytes[SensorTrips] != 0);
     for (int k = 0; k < 4; ++k) {
-        auto* field = c.memo(QString::fromLatin1(kSensorFields[k]));
-        if (!ui::ticked(sh, QStringLiteral("cbRTD%1_Sel").arg(k + 1)))
+        ctl::Memo* field = f.sensor[k].get();
+        if (!ui::ticked(f.rtdSel[k].find()))
             ui::setFieldColor(field, ui::windowColor());
         else if (pairSet(SensorTrips, k))
             ui::setFieldColor(field, ui::red());
@@ -423,11 +506,11 @@ void ActualValues::decodeStatus(const rlink::RecordReader& r) {
     }
 
     // 3. Current loops.
-    c.led(QStringLiteral("iLedAnalog_tf"))->setActive(statusBytes[AnaTrips] != 0);
-    const bool module = ui::ticked(sh, QStringLiteral("cbAnalogueMod"));
+    f.anaTrip->setActive(statusBytes[AnaTrips] != 0);
+    const bool module = ui::ticked(f.analogueMod.find());
     for (int k = 0; k < 4; ++k) {
-        auto* field = c.memo(QString::fromLatin1(kAnaFields[k]));
-        if (!ui::ticked(sh, QString::fromLatin1(kAnaBoxes[k])) && !module)
+        ctl::Memo* field = f.ana[k].get();
+        if (!ui::ticked(f.anaBox[k].find()) && !module)
             ui::setFieldColor(field, ui::windowColor());
         else if (pairSet(AnaTrips, k))
             ui::setFieldColor(field, ui::red());
@@ -440,9 +523,9 @@ void ActualValues::decodeStatus(const rlink::RecordReader& r) {
     // 4. Insulation display: measured only while the motor stands.
     const bool inService = bit(Alarms1, 0);
     sh.st.MotorInService = inService;
-    for (const char* name : {"mbIsolationResistance", "Label170", "Label188"})
-        c.widget(QString::fromLatin1(name))->setVisible(!inService);
-    auto* insulation = c.memo(QStringLiteral("mbIsolationResistance"));
+    for (const auto& w : f.insulationShown)
+        w->setVisible(!inService);
+    ctl::Memo* insulation = f.insulation.get();
     if (insulationResistance <= 20)
         ui::setFieldColor(insulation, ui::red());
     else if (insulationResistance < 50)
@@ -451,18 +534,15 @@ void ActualValues::decodeStatus(const rlink::RecordReader& r) {
         ui::setFieldColor(insulation, ui::lime());
 
     // 5. The LEDs of the table and their copies.
-    for (int i = 0; i < kStatusBytes; ++i)
-        for (int b = 0; b < 8; ++b)
-            for (const char* name : kStatusRecord[i].bits[b].leds)
-                if (name)
-                    c.led(QString::fromLatin1(name))->setActive(bit(i, b));
-    c.led(QStringLiteral("iLedStarterFault"))->setActive(bit(Trips3, 3) || bit(Trips3, 4) || bit(Trips3, 5));
-    c.memo(QStringLiteral("mbActCntA"))->setText(n2s(raw[CounterA]));
-    c.memo(QStringLiteral("mbActCntB"))->setText(n2s(raw[CounterB]));
-    if (ui::ticked(sh, QStringLiteral("isDF_InputMode"))) {
+    for (const Fields::StatusLed& s : f.statusLeds)
+        s.led->setActive(bit(s.byte, s.bit));
+    f.starterFault->setActive(bit(Trips3, 3) || bit(Trips3, 4) || bit(Trips3, 5));
+    f.counterA->setText(n2s(raw[CounterA]));
+    f.counterB->setText(n2s(raw[CounterB]));
+    if (ui::ticked(f.dfInputMode.find())) {
         for (int k = 0; k < 15; ++k) {
             const bool on = k < 7 ? bit(FieldIn1, k) : bit(FieldIn2, k - 7);
-            QObject* sw = ui::optional(sh, QStringLiteral("islFieldInput%1").arg(k + 1));
+            QObject* sw = f.fieldInput[k].find();
             if (auto* b = qobject_cast<QAbstractButton*>(sw)) {
                 const QSignalBlocker quiet(b);
                 b->setChecked(on);
@@ -475,31 +555,31 @@ void ActualValues::decodeStatus(const rlink::RecordReader& r) {
 
     // 6. Simulation state of the relay.
     simulationActive = bit(LogicOut, 6);
-    c.led(QStringLiteral("iLedSimIndication"))->setActive(simulationActive);
+    f.simIndication->setActive(simulationActive);
     if (simulationActive) {
-        c.button(QStringLiteral("bSimTestStart"))->setText(QStringLiteral("Stop Simulation"));
+        f.simStart->setText(QStringLiteral("Stop Simulation"));
     } else {
-        c.button(QStringLiteral("bSimTestStart"))->setText(QStringLiteral("Start Simulation"));
+        f.simStart->setText(QStringLiteral("Start Simulation"));
         // The relay's simulation has ended: so has any sequence playing on it.
         if (simulationEnded) {
             simulationEnded();
         } else {
-            c.get<QTimer>(QStringLiteral("Timer4"))->stop();
-            c.button(QStringLiteral("bSimQue"))->setText(QStringLiteral("Start queing"));
+            f.timer4->stop();
+            f.simQueue->setText(QStringLiteral("Start queing"));
         }
     }
 
     // 7. Starter location.
     starterLocation = (statusBytes[StarterOut] >> 6) & 3;
-    if (auto* loc = qobject_cast<QAbstractSlider*>(ui::optional(sh, QStringLiteral("issLocationSelect")))) {
+    if (auto* loc = qobject_cast<QAbstractSlider*>(f.location.find())) {
         const QSignalBlocker quiet(loc);
         loc->setValue(starterLocation);
     }
 
     // 8. PLC inputs.
-    QTableWidget* lsb = c.grid(QStringLiteral("sgPLC_lsb"));
-    QTableWidget* msb = c.grid(QStringLiteral("sgPLC_msb"));
-    QTableWidget* all = c.grid(QStringLiteral("sgPLC_inputs"));
+    QTableWidget* lsb = f.plcLsb.get();
+    QTableWidget* msb = f.plcMsb.get();
+    QTableWidget* all = f.plcAll.get();
     for (int k = 0; k < 8; ++k) {
         const QString lo = bit(Plc1, k) ? QStringLiteral("1") : QStringLiteral("0");
         const QString hi = bit(Plc2, k) ? QStringLiteral("1") : QStringLiteral("0");
@@ -513,8 +593,7 @@ void ActualValues::decodeStatus(const rlink::RecordReader& r) {
 void ActualValues::decodeIdentity(const rlink::RecordReader& r) {
     applyModel(r.num(kIModelPos, 3));
     // The serial number is shown as the relay sends it, leading zeros included.
-    sh.controls.memo(QStringLiteral("mbSerialNum"))
-        ->setText(QString::fromLatin1(r.raw(kISerialPos, kISerialWidth)));
+    fields().serial->setText(QString::fromLatin1(r.raw(kISerialPos, kISerialWidth)));
     applyRevision(sh, r, kIRevisionPos);
 }
 
@@ -523,8 +602,8 @@ void ActualValues::decodeIdentity(const rlink::RecordReader& r) {
 void ActualValues::tsActualIdle() {
     // Expansion inputs and relays exist only with the digital expansion module.
     const bool module = rlink::bitTest(sh.st.FeatureFlags3, 5);
-    sh.controls.widget(QStringLiteral("pExpF_Inputs"))->setVisible(module);
-    sh.controls.widget(QStringLiteral("pExpRelays"))->setVisible(module);
+    fields().expInputs->setVisible(module);
+    fields().expRelays->setVisible(module);
 }
 
 } // namespace live

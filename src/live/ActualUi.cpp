@@ -45,8 +45,9 @@ QObject* optional(const Shell& sh, const QString& name) {
     return sh.controls.has(name) ? sh.controls.object(name) : nullptr;
 }
 
-bool ticked(const Shell& sh, const QString& name) {
-    QObject* o = optional(sh, name);
+bool ticked(const Shell& sh, const QString& name) { return ticked(optional(sh, name)); }
+
+bool ticked(QObject* o) {
     if (auto* c = qobject_cast<ctl::TriCheck*>(o))
         return c->isTicked();
     if (auto* b = qobject_cast<QAbstractButton*>(o))
@@ -56,8 +57,9 @@ bool ticked(const Shell& sh, const QString& name) {
     return false;
 }
 
-int itemIndex(const Shell& sh, const QString& name, int fallback) {
-    QObject* o = optional(sh, name);
+int itemIndex(const Shell& sh, const QString& name, int fallback) { return itemIndex(optional(sh, name), fallback); }
+
+int itemIndex(QObject* o, int fallback) {
     if (!o)
         return fallback;
     if (auto* c = qobject_cast<ctl::ComboList*>(o))
@@ -77,8 +79,9 @@ int itemIndex(const Shell& sh, const QString& name, int fallback) {
     return buttons.isEmpty() ? fallback : -1;
 }
 
-int spinValue(const Shell& sh, const QString& name, int fallback) {
-    QObject* o = optional(sh, name);
+int spinValue(const Shell& sh, const QString& name, int fallback) { return spinValue(optional(sh, name), fallback); }
+
+int spinValue(QObject* o, int fallback) {
     if (auto* s = qobject_cast<ctl::SpinEdit*>(o))
         return s->value();
     if (auto* s = qobject_cast<QSpinBox*>(o))

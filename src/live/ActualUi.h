@@ -30,6 +30,10 @@ bool ticked(const Shell& sh, const QString& name);
 int itemIndex(const Shell& sh, const QString& name, int fallback);
 // Value of a spin edit; `fallback` when missing.
 int spinValue(const Shell& sh, const QString& name, int fallback);
+// The same for a control already looked up (nullptr: missing).
+bool ticked(QObject* control);
+int itemIndex(QObject* control, int fallback);
+int spinValue(QObject* control, int fallback);
 
 // Text of a memo, edit or label.
 void setText(QObject* control, const QString& text);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 
 struct Shell;
 class QWidget;
@@ -130,7 +131,10 @@ private:
     void buildActualPage(QWidget* page);
     void buildCopies();
     void applyModel(int index);
+    struct Fields;
+    Fields& fields();
     Shell& sh;
+    std::shared_ptr<Fields> m_fields; // shared_ptr: Fields is complete only where it is used
     QPointer<config::Settings> settings;
 };
 
