@@ -377,3 +377,28 @@ TEST(StartOptions, CommandLine) {
     EXPECT_TRUE(d.splash);
     EXPECT_FALSE(d.connect);
 }
+
+// The poll timer has nothing to do with the port closed: it runs only while
+// the port is open, so a window left unconnected does not wake for it.
+TEST_F(MainWindowTest, PollTimerRunsOnlyWhileThePortIsOpen) {
+    TForm1::Options o;
+    o.dataDir = dir.path();
+    o.dialogs = &dialogs;
+    o.runTimers = true;
+    form = std::make_unique<TForm1>(o);
+    form->ComPort1().setFactory([this](const QString&) {
+        auto p = std::make_unique<CapturePort>();
+        capture = p.get();
+        return p;
+    });
+    EXPECT_TRUE(form->tmrSystem.isActive());
+    EXPECT_FALSE(form->tmrComms.isActive());
+    form->Connect1Click();
+    ASSERT_TRUE(form->ComPort1().connected());
+    EXPECT_TRUE(form->tmrComms.isActive());
+    form->Connect1Click();
+    EXPECT_FALSE(form->tmrComms.isActive());
+    form->Connect1Click();
+    form->portLost(QStringLiteral("unplugged"));
+    EXPECT_FALSE(form->tmrComms.isActive());
+}

@@ -2,7 +2,12 @@
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 TEST(SpinEdit, FreeTextRangeAndExit) {
@@ -80,4 +85,87 @@ TEST(Controls, ComboTriCheckAndGroup) {
     ctl::CaptionGroup g(QStringLiteral(" Control Logic Functions"));
     g.setEnding(ctl::CaptionGroup::UserSettings);
     EXPECT_EQ(g.caption(), QStringLiteral(" Control Logic Functions - User Settings"));
+}
+
+namespace {
+// Counts one kind of event a widget receives.
+struct EventCount : QObject {
+    EventCount(QObject* watched, QEvent::Type type) : type(type) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == type)
+            ++count;
+        return false;
+    }
+    QEvent::Type type;
+    int count = 0;
+};
+} // namespace
+
+// Live values change a field several times a second: a new text repaints the
+// field only, the same text not even that, and the page is never laid out again.
+TEST(Memo, NewTextRepaintsTheFieldOnlyAndNeverRelaysThePage) {
+    QWidget page;
+    auto* box = new QVBoxLayout(&page);
+    auto* field = new ctl::Memo;
+    box->addWidget(field);
+    page.show();
+    QCoreApplication::processEvents();
+    EventCount layouts(&page, QEvent::LayoutRequest);
+    EventCount paints(field, QEvent::Paint);
+
+    for (const char* text : {"1", "22", "333 A long value that does not fit the field at all"}) {
+        paints.count = 0;
+        field->setText(QString::fromLatin1(text));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(paints.count, 1) << text;
+        field->setText(QString::fromLatin1(text));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(paints.count, 1) << "same text again: " << text;
+    }
+    EXPECT_EQ(layouts.count, 0);
+}
+
+TEST(Memo, LinesAndCopy) {
+    ctl::Memo m;
+    EXPECT_EQ(m.lines(), QStringList());
+    m.setLines({QStringLiteral("100"), QStringLiteral("Event 3 of 200")});
+    EXPECT_EQ(m.text(), QStringLiteral("100\nEvent 3 of 200"));
+    EXPECT_EQ(m.line(1), QStringLiteral("Event 3 of 200"));
+    EXPECT_EQ(m.line(2), QString());
+    m.clear();
+    EXPECT_EQ(m.lines(), QStringList());
+
+    // The scrolling kind shows the same text in its view.
+    ctl::ScrollMemo list;
+    list.setLines({QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_EQ(list.view()->toPlainText(), QStringLiteral("a\nb"));
+    EXPECT_EQ(list.lines(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+
+    // Ctrl+C copies the whole value, as the text box it replaces did.
+    m.setText(QStringLiteral("40012345"));
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&m, &copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("40012345"));
+}
+
+TEST(Controls, RefsFailLoudlyOrFindControlsMadeLater) {
+    ctl::Controls c;
+    QWidget owner;
+    auto make = [&](QWidget* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        c.add(w);
+        return w;
+    };
+    ctl::ControlRef<ctl::Memo> serial(c, QStringLiteral("mbSerialNum"));
+    ctl::ControlRef<QObject> copy(c, QStringLiteral("ebIR_Level"));
+    EXPECT_THROW(serial.get(), ctl::MissingControl);
+    EXPECT_EQ(copy.find(), nullptr);
+
+    // Made after the first look: found on the next.
+    QWidget* memo = make(new ctl::Memo(&owner), "mbSerialNum");
+    QWidget* edit = make(new QLineEdit(&owner), "ebIR_Level");
+    EXPECT_EQ(serial.get(), memo);
+    EXPECT_EQ(copy.find(), edit);
+    // The wrong kind fails loudly, like the typed lookups.
+    EXPECT_THROW((ctl::ControlRef<ctl::Memo>(c, QStringLiteral("ebIR_Level")).get()), ctl::MissingControl);
 }
