@@ -13,7 +13,8 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S "$root" -B "$build" -G Ninja $launcher -DCMAKE_BUILD_TYPE=Release \
     -DVQ_BUILD_TESTS=OFF -DVQ_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target vq_bench vq_bench_recorder vq_bench_monitor vq_bench_service vq_bench_settings vq_bench_audit_compare vq_bench_audit -j "${JOBS:-1}"
+cmake --build "$build" --target vq_bench vq_bench_recorder vq_bench_monitor vq_bench_service vq_bench_settings \
+    vq_bench_audit_compare vq_bench_audit vq_bench_startup -j "${JOBS:-1}"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 # Link, idle CPU, connect upload and event downloads.
 "$build/bench/vq_bench" "$@"
@@ -29,3 +30,6 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 "$build/bench/vq_bench_audit_compare"
 # A whole audit on the paced simulated relay, 10 and 1400 events.
 "$build/bench/vq_bench_audit"
+# Start to the main window shown and idle, and a bare window for scale.
+"$build/bench/vq_bench_startup"
+"$build/bench/vq_bench_startup" --bare

@@ -58,7 +58,6 @@ void ExtModules::buildPage() {
         cb->setObjectName(name);
         cb->setItems(items);
         cb->setItemIndexQuiet(0);
-        cb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         c.add(cb);
         return cb;
     };

@@ -12,7 +12,13 @@
 
 namespace ctl {
 
-ComboList::ComboList(QWidget* parent) : QComboBox(parent) { setSizeAdjustPolicy(AdjustToContents); }
+ComboList::ComboList(QWidget* parent) : QComboBox(parent) {
+    // Sized by the length of its longest item, not by measuring every item's
+    // text: the window has hundreds of these lists, and measuring them all
+    // made up much of the start-up time.
+    setSizeAdjustPolicy(AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(kMinimumChars);
+}
 
 void ComboList::setItemIndexQuiet(int index) {
     const QSignalBlocker block(this);
@@ -24,6 +30,14 @@ void ComboList::setItems(const QStringList& items) {
     clear();
     addItems(items);
     setCurrentIndex(-1);
+    qsizetype longest = 0;
+    for (const QString& item : items)
+        longest = qMax(longest, item.trimmed().size());
+    // The width is reckoned in capital X's, which are wider than most text.
+    const int chars = int(qMin<qsizetype>(longest, kMaximumChars) * 4 / 5) + 1;
+    const int wanted = qMax(kMinimumChars, chars);
+    if (wanted != minimumContentsLength())
+        setMinimumContentsLength(wanted);
 }
 
 QStringList ComboList::items() const {

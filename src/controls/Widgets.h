@@ -23,8 +23,13 @@ public:
     // Sets the index without running user handlers (an out-of-range index
     // selects nothing).
     void setItemIndexQuiet(int index);
+    // Replaces the items; the list is made wide enough for the longest.
     void setItems(const QStringList& items);
     QStringList items() const;
+
+private:
+    static constexpr int kMinimumChars = 3;
+    static constexpr int kMaximumChars = 40;
 };
 
 // Check box with a greyed third state; only "checked" counts as ticked.

@@ -331,7 +331,8 @@ void SimulationPage::build() {
     grid = new QTableWidget(kSeqRows, kSeqColumns + 1);
     grid->setObjectName(QStringLiteral("sgSimAuto"));
     grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The columns fit their contents from the page's first show: measuring
+    // 99 rows of every column while the window is built slowed the start.
     grid->setMinimumHeight(320);
     grid->setTabKeyNavigation(true);
     for (int r = 1; r <= kSeqRows; ++r)
@@ -441,8 +442,12 @@ void SimulationPage::connectHandlers() {
 
     if (s.PageControl1)
         connect(s.PageControl1, &QTabWidget::currentChanged, this, [this] {
-            if (s.activePage() == QLatin1String("tsTest"))
-                tsTestShow();
+            if (s.activePage() != QLatin1String("tsTest"))
+                return;
+            QHeaderView* header = grid->horizontalHeader();
+            if (header->sectionResizeMode(0) != QHeaderView::ResizeToContents)
+                header->setSectionResizeMode(QHeaderView::ResizeToContents);
+            tsTestShow();
         });
     scheduler.simulationFrame = [this] { return buildFrame(); };
     scheduler.pageIdleWork.insert(QStringLiteral("tsTest"), [this] { refreshIndications(); });
