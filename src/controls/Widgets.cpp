@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QVBoxLayout>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -88,7 +89,8 @@ void Memo::setText(const QString& text) {
     showText();
 }
 
-void Memo::showText() { update(); }
+// Only the inside changes with the text; the frame is left as painted.
+void Memo::showText() { update(contentsRect()); }
 
 QSize Memo::sizeHint() const {
     return {fontMetrics().horizontalAdvance(QStringLiteral("Rev 5c  ")) + 12, fontMetrics().height() + 12};
@@ -97,7 +99,8 @@ QSize Memo::sizeHint() const {
 QSize Memo::minimumSizeHint() const { return {fontMetrics().averageCharWidth() * 2 + 8, fontMetrics().height() + 4}; }
 
 void Memo::paintEvent(QPaintEvent* event) {
-    QFrame::paintEvent(event);
+    if (!contentsRect().contains(event->rect()))
+        QFrame::paintEvent(event); // the frame: only when more than the inside is repainted
     if (m_text.isEmpty())
         return;
     QPainter p(this);

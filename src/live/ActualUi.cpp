@@ -90,12 +90,17 @@ int spinValue(QObject* o, int fallback) {
 }
 
 void setText(QObject* control, const QString& text) {
+    // Live values repeat: an edit or label given its own text again would lay
+    // its text out anew (and an edit would lose its cursor) for nothing.
     if (auto* m = qobject_cast<ctl::Memo*>(control))
         m->setText(text);
-    else if (auto* e = qobject_cast<QLineEdit*>(control))
-        e->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(control))
-        l->setText(text);
+    else if (auto* e = qobject_cast<QLineEdit*>(control)) {
+        if (e->text() != text)
+            e->setText(text);
+    } else if (auto* l = qobject_cast<QLabel*>(control)) {
+        if (l->text() != text)
+            l->setText(text);
+    }
     else if (control)
         control->setProperty("text", text);
 }

@@ -33,11 +33,13 @@ inline QString shownText(QObject* o) {
 inline void setShownText(QObject* o, const QString& text) {
     if (auto* m = qobject_cast<ctl::Memo*>(o))
         m->setText(text);
-    else if (auto* e = qobject_cast<QLineEdit*>(o))
-        e->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(o)) {
+    else if (auto* e = qobject_cast<QLineEdit*>(o)) {
+        if (e->text() != text) // the same text again would only lay it out anew
+            e->setText(text);
+    } else if (auto* l = qobject_cast<QLabel*>(o)) {
         l->setTextFormat(Qt::PlainText); // text from the relay, never markup
-        l->setText(text);
+        if (l->text() != text)
+            l->setText(text);
     }
 }
 inline void setShownText(const Shell& s, const QString& name, const QString& text) {
