@@ -224,8 +224,13 @@ void Recorder::sample() {
 }
 
 void Recorder::applyVisibility() {
-    for (const ChannelRow& row : channelTable()) {
-        const bool shown = !row.box || s.controls.check(QString::fromLatin1(row.box))->isTicked();
+    const std::vector<ChannelRow>& rows = channelTable();
+    m_boxes.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ChannelRow& row = rows[i];
+        if (row.box && !m_boxes[i])
+            m_boxes[i] = s.controls.check(QString::fromLatin1(row.box));
+        const bool shown = !row.box || m_boxes[i]->isTicked();
         for (int k = 0; k < row.titles.size(); ++k)
             m_plot->setChannelVisible(row.first + k, shown);
     }

@@ -14,6 +14,7 @@ struct Shell;
 struct Shell;
 namespace ctl {
 class TimePlot;
+class TriCheck;
 }
 
 namespace live {
@@ -54,6 +55,9 @@ private:
     Shell& s;
     ctl::TimePlot* m_plot = nullptr;
     std::vector<QPointer<QObject>> m_sources; // resolved when first found
+    // Each channel row's check box (nullptr: always shown), kept: the system
+    // timer applies them ten times a second while the page is on show.
+    std::vector<QPointer<ctl::TriCheck>> m_boxes;
     QPointer<QTableWidget> m_plc;
 };
 
