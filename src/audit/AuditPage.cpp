@@ -211,7 +211,7 @@ void buildAuditPage(Shell& sh) {
         upLay->addWidget(ed, row++, 1);
     }
 
-    auto* log = new ctl::Memo;
+    auto* log = new ctl::ScrollMemo;
     log->setObjectName(QStringLiteral("Memo_Audit_Status"));
     log->setReadOnly(true);
     sh.controls.add(log);

@@ -92,6 +92,11 @@ void Memo::setText(const QString& text) {
 // Only the inside changes with the text; the frame is left as painted.
 void Memo::showText() { update(contentsRect()); }
 
+void Memo::appendPlainText(const QString& line) {
+    m_text = m_text.isEmpty() ? line : m_text + u'\n' + line;
+    showAppended(line);
+}
+
 QSize Memo::sizeHint() const {
     return {fontMetrics().horizontalAdvance(QStringLiteral("Rev 5c  ")) + 12, fontMetrics().height() + 12};
 }

@@ -74,12 +74,15 @@ public:
     QString text() const { return m_text; }
     void setText(const QString& text);
     void clear() { setText(QString()); }
+    // Adds a line at the end (a scrolling memo shows it and scrolls to it).
+    void appendPlainText(const QString& line);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     // Shows a changed text; the plain field just repaints.
     virtual void showText();
+    virtual void showAppended(const QString&) { showText(); }
     void paintEvent(QPaintEvent*) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -96,9 +99,11 @@ class ScrollMemo : public Memo {
 public:
     explicit ScrollMemo(QWidget* parent = nullptr);
     QPlainTextEdit* view() const { return m_view; }
+    void setReadOnly(bool on) { m_view->setReadOnly(on); }
 
 protected:
     void showText() override;
+    void showAppended(const QString& line) override { m_view->appendPlainText(line); }
     void paintEvent(QPaintEvent*) override {}
 
 private:

@@ -140,6 +140,9 @@ TEST(Memo, LinesAndCopy) {
     list.setLines({QStringLiteral("a"), QStringLiteral("b")});
     EXPECT_EQ(list.view()->toPlainText(), QStringLiteral("a\nb"));
     EXPECT_EQ(list.lines(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    list.appendPlainText(QStringLiteral("c")); // a log grows line by line
+    EXPECT_EQ(list.view()->toPlainText(), QStringLiteral("a\nb\nc"));
+    EXPECT_EQ(list.line(2), QStringLiteral("c"));
 
     // Ctrl+C copies the whole value, as the text box it replaces did.
     m.setText(QStringLiteral("40012345"));
