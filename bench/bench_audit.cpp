@@ -99,7 +99,7 @@ Run auditOnce(int events, bool withWrites) {
             a->BT_Audit_ChecksCompleteClick();
     });
     clicker.start();
-    r.ok = runUntil([&] { return log->toPlainText().contains(QStringLiteral("*** AUDIT COMPLETE ***")); }, 300000);
+    r.ok = runUntil([&] { return log->text().contains(QStringLiteral("*** AUDIT COMPLETE ***")); }, 300000);
     r.seconds = double(wall.nsecsElapsed()) / 1e9;
     r.bytes = form.ComPort1().bytesReceived - rx0;
     r.ratio = r.seconds * 1e6 / double(rlink::wireMicros(r.bytes));

@@ -358,6 +358,7 @@ void Audit::start() {
 
     // From here on a failure ends the start the way a cancel does.
     auditRunning = true;
+    wake();
     if (!formNames() || !writeDetailsFile())
         return;
     const QString results = names.resultsPath();
@@ -519,6 +520,15 @@ void Audit::TmrAuditTimer() {
     }
     if (m_upgrade)
         m_upgrade->tick();
+    // Nothing to step: the timer sleeps until an audit or an upgrade starts
+    // (the idle buttons were set above and stay so).
+    if (!auditRunning && !(m_upgrade && m_upgrade->upgradeActive))
+        s.TmrAudit->stop();
+}
+
+void Audit::wake() {
+    if (s.runTimers && !s.TmrAudit->isActive())
+        s.TmrAudit->start();
 }
 
 void Audit::compareTick() {

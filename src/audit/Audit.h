@@ -41,6 +41,8 @@ public:
     void ShowCompareFrmClick();
     // TmrAudit (500 ms) and TmrAuditEvents (10 s).
     void TmrAuditTimer();
+    // Starts TmrAudit when it sleeps (an audit or an upgrade step begins).
+    void wake();
     void TmrAuditEventsTimer();
     // System timer: the template status in the Audit group's caption.
     void templateStatusStep();

@@ -32,11 +32,20 @@ void install(Shell& sh) {
         QObject::connect(sh.controls.button(QString::fromLatin1(c.button)), &QAbstractButton::clicked, a, c.handler);
     Upgrade* up = a->upgrade();
     QObject::connect(sh.controls.button(QStringLiteral("BT_Audit_UploadSettings")), &QAbstractButton::clicked, a,
-                     [up] { up->BT_Audit_UploadSettingsClick(); });
+                     [a, up] {
+                         up->BT_Audit_UploadSettingsClick();
+                         a->wake();
+                     });
     QObject::connect(sh.controls.button(QStringLiteral("BT_Audit_Bootloader")), &QAbstractButton::clicked, a,
-                     [up] { up->BT_Audit_BootloaderClick(); });
+                     [a, up] {
+                         up->BT_Audit_BootloaderClick();
+                         a->wake();
+                     });
     QObject::connect(sh.controls.button(QStringLiteral("BT_Audit_VerifySettings")), &QAbstractButton::clicked, a,
-                     [up] { up->BT_Audit_VerifySettingsClick(); });
+                     [a, up] {
+                         up->BT_Audit_VerifySettingsClick();
+                         a->wake();
+                     });
 
     // The RTD types on screen are the template's during an audit, except
     // while the relay's own settings are read.
@@ -46,9 +55,8 @@ void install(Shell& sh) {
     sh.systemTimerSteps.push_back([a] { a->templateStatusStep(); });
     QObject::connect(sh.TmrAudit, &QTimer::timeout, a, &Audit::TmrAuditTimer);
     QObject::connect(sh.TmrAuditEvents, &QTimer::timeout, a, &Audit::TmrAuditEventsTimer);
-    a->TmrAuditTimer(); // the idle buttons from the start
-    if (sh.runTimers)
-        sh.TmrAudit->start();
+    // The idle buttons from the start; the timer runs once there is work.
+    a->TmrAuditTimer();
 }
 
 } // namespace audit
