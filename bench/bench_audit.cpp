@@ -2,6 +2,7 @@
 // "*** AUDIT COMPLETE ***", with the answers and "Checks Complete" scripted:
 // its time as a ratio to the wire time at 19200 baud of what the line
 // carried, for 10 and 1400 events, with and without block writes.
+#include "bench/BenchUtil.h"
 #include "app/MainWindow.h"
 #include "audit/Audit.h"
 #include "controls/ScriptedDialogs.h"
@@ -24,21 +25,8 @@
 
 namespace {
 
-template <class Pred> bool runUntil(Pred pred, int timeoutMs) {
-    if (pred())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (pred())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    poll.start();
-    loop.exec();
-    return pred();
-}
+using benchutil::runUntil;
+
 
 struct Run {
     bool ok = false;

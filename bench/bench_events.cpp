@@ -2,6 +2,7 @@
 // bEventRecDownLoadClick to labEventMess, as a ratio to the wire time of what
 // the line carried meanwhile; resident memory over several downloads; how
 // late a 10 ms timer fires while records stream in.
+#include "bench/BenchUtil.h"
 #include "bench_events.h"
 
 #include "app/MainWindow.h"
@@ -23,6 +24,8 @@
 
 namespace {
 
+using benchutil::runUntil;
+
 double residentMb() {
 #ifdef __linux__
     std::ifstream status("/proc/self/status");
@@ -34,21 +37,6 @@ double residentMb() {
     return -1;
 }
 
-template <class Pred> bool runUntil(Pred pred, int timeoutMs) {
-    if (pred())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (pred())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    poll.start();
-    loop.exec();
-    return pred();
-}
 
 QString fmt(double v, int decimals) { return QString::number(v, 'f', decimals); }
 

@@ -5,6 +5,7 @@
 //
 //   vq_bench [--idle-seconds N] [--idle-detail] [--runs N] [--iterations N] [--event-downloads N]
 
+#include "bench/BenchUtil.h"
 #include "app/MainWindow.h"
 #include "bench_events.h"
 #include "controls/ScriptedDialogs.h"
@@ -42,6 +43,9 @@
 
 namespace {
 
+using benchutil::threadNanos;
+using benchutil::runUntil;
+
 // ---- helpers ------------------------------------------------------------------
 
 // CPU time of this process (user + system), in seconds.
@@ -63,18 +67,6 @@ double processCpuSeconds() {
 #endif
 }
 
-// Nanoseconds of CPU time of the calling thread where the platform has that
-// clock, so that other work on a busy machine does not count; wall time otherwise.
-qint64 threadNanos() {
-#if defined(CLOCK_THREAD_CPUTIME_ID)
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-#else
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-#endif
-}
 
 double median(std::vector<double> v) {
     if (v.empty())
@@ -162,22 +154,6 @@ void idleFor(int ms) {
 }
 
 // Runs the event loop until pred() holds or the time is up; returns whether pred() held.
-template <class Pred> bool runUntil(Pred pred, int timeoutMs) {
-    if (pred())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setTimerType(Qt::PreciseTimer);
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (pred())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    poll.start();
-    loop.exec();
-    return pred();
-}
 
 // Keys the dispatch benchmark feeds: live records and configuration blocks.
 const char* const kDispatchKeys[] = {"A", "a", "R", "I", "T", "C", "S", "W", "Q", "O", "M", "U", "D", "G", "j", "k", "ba", "bb"};

@@ -6,6 +6,7 @@
 //
 //   vq_bench_monitor [--idle-seconds N] [--iterations N] [--runs N (ignored)]
 
+#include "bench/BenchUtil.h"
 #include "app/LinkMonitorDock.h"
 #include "app/MainWindow.h"
 #include "controls/ScriptedDialogs.h"
@@ -36,6 +37,9 @@
 
 namespace {
 
+using benchutil::threadNanos;
+using benchutil::runUntil;
+
 double processCpuSeconds() {
 #if defined(VQ_BENCH_RUSAGE)
     rusage ru{};
@@ -46,17 +50,6 @@ double processCpuSeconds() {
 #endif
 }
 
-// CPU time of this thread where the platform has that clock, wall time otherwise.
-qint64 threadNanos() {
-#if defined(CLOCK_THREAD_CPUTIME_ID)
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-#else
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-#endif
-}
 
 double median(std::vector<double> v) {
     if (v.empty())
@@ -82,13 +75,6 @@ void idleFor(int ms) {
     loop.exec();
 }
 
-template <class Pred> bool runUntil(Pred pred, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < timeoutMs)
-        idleFor(5);
-    return pred();
-}
 
 double idlePercent(int ms) {
     QElapsedTimer wall;

@@ -6,6 +6,7 @@
 //
 //   vq_bench_service [--iterations N] [--states N] [--state-ms N]
 
+#include "bench/BenchUtil.h"
 #include "app/MainWindow.h"
 #include "controls/ScriptedDialogs.h"
 #include "controls/SpectrumBars.h"
@@ -32,18 +33,8 @@
 
 namespace {
 
-// CPU time of the calling thread where the platform has that clock, so other
-// work on a busy machine does not count; wall time otherwise.
-qint64 threadNanos() {
-#if defined(CLOCK_THREAD_CPUTIME_ID)
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-#else
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-#endif
-}
+using benchutil::threadNanos;
+
 
 double percentile(std::vector<double> v, double p) {
     if (v.empty())
