@@ -227,9 +227,11 @@ TEST_F(SettingsFileTest, BadValuesGiveOneMessageAndTheDefault) {
         }
         const QStringList after = splitLines(render(*b));
         ASSERT_EQ(after.size(), baseLines.size());
-        for (int i = 0; i < after.size(); ++i)
-            if (i != k.line && !(i == 5 && k.line == 19)) // the model shows on line 5 too
+        for (int i = 0; i < after.size(); ++i) {
+            if (i != k.line && !(i == 5 && k.line == 19)) { // the model shows on line 5 too
                 EXPECT_EQ(after[i].toStdString(), baseLines[i].toStdString()) << "patched line " << k.line << ", line " << i;
+            }
+        }
     }
 }
 

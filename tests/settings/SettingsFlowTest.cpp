@@ -75,8 +75,9 @@ TEST_F(SettingsFlowTest, OpenCommandFlows) {
                 questions << m.text;
         EXPECT_EQ(questions, k.questions) << k.what;
         EXPECT_EQ(int(dialogs.dialogsRun.size()), k.dialogsRun) << k.what;
-        if (k.dialogsRun)
+        if (k.dialogsRun) {
             EXPECT_EQ(errorLists, QStringList{QStringLiteral("MLC 01 value incorrect : 12a changed to 10 %.")});
+        }
         EXPECT_EQ(st().SettingsSaved, k.savedAfter) << k.what;
         EXPECT_FALSE(st().LoadingSettingsFile) << k.what;
         EXPECT_EQ(caption("GroupBox77"), k.captionsFromFile ? QStringLiteral(" Temperature Measurements - From File")
