@@ -184,6 +184,8 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
             t.timer->start();
     }
     UpdateFailTmr.setSingleShot(true); // it disables itself after one period
+    if (m_options.runTimers)
+        qApp->installEventFilter(this);
     connect(&tmrSystem, &QTimer::timeout, this, &TForm1::tmrSystemTimer);
     connect(&tmrComms, &QTimer::timeout, this, [this] { m_scheduler.tmrCommsTimer(); });
     connect(&Timer5, &QTimer::timeout, this, [this] { m_scheduler.Timer5Timer(); });
@@ -480,6 +482,36 @@ void TForm1::tmrSystemTimer() {
     }
     for (const auto& step : systemTimerSteps)
         step();
+
+    // Unconnected and idle, the steps above only follow the user's own
+    // changes: sleep until the user does something or the port opens.
+    const bool quiet = !m_comPort.connected() && st.linkAliveTicks == 0 && !st.connectUploadActive &&
+                       !st.massDownloadActive && !m_progress->isShowing();
+    m_quietTicks = quiet ? m_quietTicks + 1 : 0;
+    if (m_quietTicks >= kSystemQuietTicks && m_options.runTimers)
+        tmrSystem.stop();
+}
+
+void TForm1::wakeSystemTimer() {
+    m_quietTicks = 0;
+    if (m_options.runTimers && !tmrSystem.isActive())
+        tmrSystem.start();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::ShortcutOverride:
+        if (!tmrSystem.isActive())
+            wakeSystemTimer();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::adjustToRevision(const QString& rev) {
@@ -514,6 +546,7 @@ void TForm1::openPort() {
     sh.st.linkActivity = 0;
     m_statusBar->setLinkActivity(0);
     Timer5.start();
+    wakeSystemTimer();
     // The poll timer has nothing to do while the port is closed.
     if (m_options.runTimers)
         tmrComms.start();
@@ -550,6 +583,7 @@ void TForm1::closePort() {
         m_progress->fail(QStringLiteral("Communication port closed"));
     for (const auto& hook : sh.portClosedHooks)
         hook();
+    wakeSystemTimer();
 }
 
 void TForm1::portLost(const QString& reason) {

@@ -60,9 +60,15 @@ public:
     // The group captions that tell whether the screen matches the relay.
     static bool downloadedCaptionsMatch(const ctl::Controls& controls);
 
+    // With the port closed and nothing running, the system timer sleeps
+    // after this many quiet ticks; the user's next key or mouse press, or
+    // opening the port, wakes it.
+    static constexpr int kSystemQuietTicks = 20;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
@@ -74,6 +80,7 @@ private:
     void closePort();
     void setCommandsEnabled(bool alive);
     void adjustToRevision(const QString& rev);
+    void wakeSystemTimer();
 
     Options m_options;
     std::unique_ptr<ctl::Dialogs> m_ownDialogs;
@@ -98,5 +105,6 @@ private:
     bool m_shown = false;
     int m_commandState = -1;      // alive and locked bits the commands were last set for
     QString m_adjustedRevision;   // the revision the pages were last adjusted to
+    int m_quietTicks = 0;         // system ticks since the last wake with the port closed
     ctl::ControlRef<QAction> m_unlockCommand{sh.controls, QStringLiteral("UnlockFrontend1")}; // read every tick
 };

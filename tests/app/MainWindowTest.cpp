@@ -4,6 +4,7 @@
 #include "link/CommSetup.h"
 #include "support/Fixture.h"
 
+#include <QKeyEvent>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
@@ -398,6 +399,27 @@ TEST_F(MainWindowTest, PollTimerRunsOnlyWhileThePortIsOpen) {
     EXPECT_TRUE(form->tmrComms.isActive());
     form->Connect1Click();
     EXPECT_FALSE(form->tmrComms.isActive());
+
+    // Unconnected and idle, the system timer sleeps after its quiet ticks;
+    // a key press or opening the port wakes it, and it stays awake while the
+    // port is open.
+    for (int i = 0; i < TForm1::kSystemQuietTicks; ++i) {
+        EXPECT_TRUE(form->tmrSystem.isActive()) << i;
+        form->tmrSystemTimer();
+    }
+    EXPECT_FALSE(form->tmrSystem.isActive());
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(form.get(), &key);
+    EXPECT_TRUE(form->tmrSystem.isActive());
+    for (int i = 0; i < TForm1::kSystemQuietTicks; ++i)
+        form->tmrSystemTimer();
+    EXPECT_FALSE(form->tmrSystem.isActive());
+    form->Connect1Click();
+    for (int i = 0; i < 3 * TForm1::kSystemQuietTicks; ++i)
+        form->tmrSystemTimer();
+    EXPECT_TRUE(form->tmrSystem.isActive());
+    form->Connect1Click();
+    EXPECT_TRUE(form->tmrSystem.isActive());
     form->Connect1Click();
     form->portLost(QStringLiteral("unplugged"));
     EXPECT_FALSE(form->tmrComms.isActive());
