@@ -8,6 +8,8 @@ AnalogDisplay::AnalogDisplay(QWidget* parent) : QLabel(parent) {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Fills its own background, so a new value does not repaint what lies behind.
+    setAutoFillBackground(true);
     // A fixed size: a new value then repaints the read-out alone instead of
     // laying its page out anew.
     setFixedSize(fontMetrics().horizontalAdvance(QStringLiteral("000000.00")) + 8, fontMetrics().height() + 8);

@@ -14,6 +14,9 @@ constexpr double kSweepDeg = -240;
 } // namespace
 
 AngularGauge::AngularGauge(QWidget* parent) : QWidget(parent) {
+    // The cached dial holds the background too: a new needle position then
+    // repaints the gauge alone, not the group and page behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(minimumSizeHint());
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
@@ -100,6 +103,10 @@ void AngularGauge::paintEvent(QPaintEvent*) {
         m_dial = QPixmap(size() * devicePixelRatioF());
         m_dial.setDevicePixelRatio(devicePixelRatioF());
         m_dial.fill(Qt::transparent);
+        {
+            QPainter bg(&m_dial);
+            bg.fillRect(QRect(QPoint(0, 0), size()), palette().brush(backgroundRole()));
+        }
         QPainter dp(&m_dial);
         dp.setRenderHint(QPainter::Antialiasing);
         paintDial(dp);

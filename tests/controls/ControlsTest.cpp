@@ -1,4 +1,6 @@
+#include "controls/AnalogDisplay.h"
 #include "controls/Controls.h"
+#include "controls/Gauge.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 
@@ -123,6 +125,30 @@ TEST(Memo, NewTextRepaintsTheFieldOnlyAndNeverRelaysThePage) {
         EXPECT_EQ(paints.count, 1) << "same text again: " << text;
     }
     EXPECT_EQ(layouts.count, 0);
+}
+
+// The live instruments paint their own background: a new value repaints the
+// instrument, never the group or page behind it.
+TEST(Instruments, NewValueDoesNotRepaintWhatLiesBehind) {
+    QWidget page;
+    auto* box = new QVBoxLayout(&page);
+    auto* gauge = new ctl::AngularGauge;
+    auto* display = new ctl::AnalogDisplay;
+    box->addWidget(gauge);
+    box->addWidget(display);
+    page.show();
+    QCoreApplication::processEvents();
+    EventCount behind(&page, QEvent::Paint);
+    EventCount gaugePaints(gauge, QEvent::Paint);
+    EventCount displayPaints(display, QEvent::Paint);
+    for (double v : {10.0, 55.5, 90.0}) {
+        gauge->setPosition(v);
+        display->setValue(v);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(gaugePaints.count, 3);
+    EXPECT_EQ(displayPaints.count, 3);
+    EXPECT_EQ(behind.count, 0);
 }
 
 TEST(Memo, LinesAndCopy) {
