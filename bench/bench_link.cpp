@@ -34,49 +34,20 @@
 #include <memory>
 #include <vector>
 
-#if defined(_WIN32)
-#include <windows.h>
-#elif defined(__unix__) || defined(__APPLE__)
-#include <sys/resource.h>
-#define VQ_BENCH_RUSAGE 1
-#endif
 
 namespace {
 
 using benchutil::threadNanos;
 using benchutil::runUntil;
+using benchutil::processCpuSeconds;
+using benchutil::median;
+using benchutil::fmt;
 
 // ---- helpers ------------------------------------------------------------------
 
-// CPU time of this process (user + system), in seconds.
-double processCpuSeconds() {
-#if defined(VQ_BENCH_RUSAGE)
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-#elif defined(_WIN32)
-    FILETIME create, exit, kernel, user;
-    if (!GetProcessTimes(GetCurrentProcess(), &create, &exit, &kernel, &user))
-        return 0.0;
-    auto secs = [](const FILETIME& f) {
-        return double((quint64(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 1e7; // 100 ns units
-    };
-    return secs(kernel) + secs(user);
-#else
-    return double(std::clock()) / CLOCKS_PER_SEC;
-#endif
-}
 
 
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0.0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
 
-QString fmt(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
 // One row of the report: what was measured, the figure, the goal and a mark.
 struct Row {

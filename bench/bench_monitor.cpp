@@ -30,36 +30,18 @@
 #include <time.h>
 #include <vector>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <sys/resource.h>
-#define VQ_BENCH_RUSAGE 1
-#endif
 
 namespace {
 
 using benchutil::threadNanos;
 using benchutil::runUntil;
-
-double processCpuSeconds() {
-#if defined(VQ_BENCH_RUSAGE)
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-#else
-    return double(std::clock()) / CLOCKS_PER_SEC;
-#endif
-}
+using benchutil::processCpuSeconds;
+using benchutil::median;
+using benchutil::fmt;
 
 
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0.0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
 
-QString fmt(double value, int decimals) { return QString::number(value, 'f', decimals); }
+
 
 void row(const QString& what, const QString& figure, const QString& goal = {}, const QString& mark = {}) {
     QString line = QStringLiteral("  ") + what.leftJustified(58) + QStringLiteral("  ") + figure.rightJustified(16);
