@@ -22,6 +22,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -296,16 +297,53 @@ void printBusiest(const char* what, const EventCounter& events, double seconds) 
         std::fprintf(stderr, "    %s\n", qPrintable(line));
 }
 
+// The simulated relay in a process of its own on a pseudo-terminal, so that
+// this process's CPU time is the front end's alone (serial port included).
+class RelayProcess {
+public:
+    ~RelayProcess() {
+        if (m_proc.state() != QProcess::NotRunning) {
+            m_proc.terminate();
+            if (!m_proc.waitForFinished(3000))
+                m_proc.kill();
+            m_proc.waitForFinished(1000);
+        }
+    }
+    // The device to open, or empty when the relay program is missing or did not start.
+    QString start() {
+#if defined(VQ_RELAY_SIM)
+        m_proc.setProgram(QStringLiteral(VQ_RELAY_SIM));
+        m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_proc.start();
+        if (!m_proc.waitForStarted(5000))
+            return {};
+        for (int i = 0; i < 50 && !m_proc.canReadLine(); ++i)
+            m_proc.waitForReadyRead(100);
+        return QString::fromLocal8Bit(m_proc.readLine()).trimmed();
+#else
+        return {};
+#endif
+    }
+
+private:
+    QProcess m_proc;
+};
+
 void benchIdle(const QString& dataDir, int seconds, bool detail) {
-    section(QStringLiteral("CPU while idle, window shown offscreen (%1 s a figure); the front end's share is the "
-                           "process less the simulated relay's own timer")
-                .arg(seconds));
     const int ms = seconds * 1000;
 
-    // The simulated relay alone, paced as in the port list: its delivery
-    // timer is not the front end's cost.
+    // Preferably the relay runs in its own process; otherwise the simulated
+    // relay of the port list, whose own delivery timer is measured alone first
+    // and taken off (the spread of two measurements then adds up).
+    RelayProcess relay;
+    const QString device = relay.start();
+    section(QStringLiteral("CPU while idle, window shown offscreen (%1 s a figure)%2")
+                .arg(seconds)
+                .arg(device.isEmpty() ? QStringLiteral("; the front end's share is the process less the simulated "
+                                                       "relay's own timer")
+                                      : QStringLiteral("; the relay runs in a process of its own")));
     IdleFigure simOnly{};
-    {
+    if (device.isEmpty()) {
         sim::SimOptions opts;
         opts.paced = true;
         sim::SimPort port(opts);
@@ -326,7 +364,10 @@ void benchIdle(const QString& dataDir, int seconds, bool detail) {
     if (detail)
         printBusiest("not connected", events, unconnected.seconds);
 
-    form.Form2().selectPort(rlink::kSimPortName);
+    if (device.isEmpty())
+        form.Form2().selectPort(rlink::kSimPortName);
+    else
+        form.ComPort1().setPortName(device);
     form.Connect1Click();
     if (!form.ComPort1().connected()) {
         addRow(QStringLiteral("connect to the simulated relay"), QStringLiteral("failed"), {}, QStringLiteral("NOTE"));
@@ -340,7 +381,10 @@ void benchIdle(const QString& dataDir, int seconds, bool detail) {
     addRow(QStringLiteral("  timer events / repaints per second"),
            perSecond(unconnectedTimers, unconnected.seconds) + QStringLiteral(" / ") +
                perSecond(unconnectedPaints, unconnected.seconds));
-    addRow(QStringLiteral("simulated relay's timer alone (paced)"), fmt(simOnly.percent, 2) + QStringLiteral(" %"));
+    if (device.isEmpty())
+        addRow(QStringLiteral("simulated relay's timer alone (paced)"), fmt(simOnly.percent, 2) + QStringLiteral(" %"));
+    else
+        addRow(QStringLiteral("relay"), QStringLiteral("simulated relay in its own process on ") + device);
 
     const std::pair<const char*, const char*> pages[] = {
         {"tsActual", "Actual"}, {"tsSettings", "Settings"}, {"tsRecorder", "Recorder"}};

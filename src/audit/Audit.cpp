@@ -306,6 +306,11 @@ void Audit::readStartFiles() {
 void Audit::templateStatusStep() {
     if (!m_auditDir)
         return;
+    ctl::CaptionGroup* g = s.controls.group(QStringLiteral("GroupBox93"));
+    // While another page is up nobody sees the status: the file is looked for
+    // again once the Audit page is shown (the page change runs this at once).
+    if (s.window && s.window->isVisible() && !g->isVisibleTo(s.window))
+        return;
     QLabel* status = s.controls.label(QStringLiteral("lblTemplateFileStatus"));
     const QString path =
         audit::templatePath(m_auditDir->templateFolder(), fieldText("EB_Audit_CubicalName"));
@@ -314,7 +319,6 @@ void Audit::templateStatusStep() {
         status->setText(QStringLiteral("Template file found"));
     else if (!found && status->text() == QLatin1String("Template file found"))
         status->setText(QStringLiteral("Template file not found"));
-    ctl::CaptionGroup* g = s.controls.group(QStringLiteral("GroupBox93"));
     const QString caption = QStringLiteral(" Audit - ") + status->text();
     if (g->caption() != caption)
         g->setCaption(caption);

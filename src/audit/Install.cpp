@@ -7,6 +7,7 @@
 #include "link/Shell.h"
 
 #include <QAbstractButton>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace audit {
@@ -53,6 +54,8 @@ void install(Shell& sh) {
         mods->auditRunning = [a] { return a->auditRunning && !a->readingAsFound(); };
 
     sh.systemTimerSteps.push_back([a] { a->templateStatusStep(); });
+    if (sh.PageControl1)
+        QObject::connect(sh.PageControl1, &QTabWidget::currentChanged, a, [a] { a->templateStatusStep(); });
     QObject::connect(sh.TmrAudit, &QTimer::timeout, a, &Audit::TmrAuditTimer);
     QObject::connect(sh.TmrAuditEvents, &QTimer::timeout, a, &Audit::TmrAuditEventsTimer);
     // The idle buttons from the start; the timer runs once there is work.

@@ -24,6 +24,10 @@ QColor red() { return QColor(255, 0, 0); }
 QColor windowColor() { return QApplication::palette().color(QPalette::Base); }
 
 void setFieldColor(QWidget* field, const QColor& background) {
+    // Status records repeat the same colours: a palette set again would be
+    // resolved and propagated anew for nothing.
+    if (field->autoFillBackground() && fieldColor(field) == background)
+        return;
     QPalette pal = field->palette();
     if (background == windowColor()) {
         pal = QApplication::palette(field);

@@ -391,6 +391,20 @@ TEST_F(AuditFlowTest, TemplateStatusFollowsTheCubicle) {
     EXPECT_EQ(caption(), QStringLiteral(" Audit - Template file not found"));
 }
 
+TEST_F(AuditFlowTest, TemplateStatusOnAShownWindowFollowsWhenItsPageIsShown) {
+    auto caption = [&] { return controls().group(QStringLiteral("GroupBox93"))->caption(); };
+    form->show();
+    form->shell().PageControl1->setCurrentWidget(controls().widget(QStringLiteral("tsAudit")));
+    form->tmrSystemTimer();
+    EXPECT_EQ(caption(), QStringLiteral(" Audit - Template file not found"));
+    form->shell().PageControl1->setCurrentWidget(controls().widget(QStringLiteral("tsActual")));
+    writeFile(QStringLiteral("FG E.vqt"), "x");
+    form->tmrSystemTimer();
+    // Showing the page brings its status up to date without waiting for a tick.
+    form->shell().PageControl1->setCurrentWidget(controls().widget(QStringLiteral("tsAudit")));
+    EXPECT_EQ(caption(), QStringLiteral(" Audit - Template file found"));
+}
+
 TEST_F(AuditFlowTest, CompareViewAndDirectoriesDialog) {
     // Before any audit: the two placeholder lines.
     controls().button(QStringLiteral("ShowCompareFrm"))->click();
