@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
@@ -73,12 +74,12 @@ TimePlot::~TimePlot() { stopLogging(); }
 
 void TimePlot::setChannelTitle(int channel, const QString& title) {
     m_channels[size_t(channel)].title = title;
-    update();
+    lookChanged();
 }
 
 void TimePlot::setChannelColor(int channel, const QColor& color) {
     m_channels[size_t(channel)].color = color;
-    update();
+    lookChanged();
 }
 
 void TimePlot::setChannelVisible(int channel, bool visible) {
@@ -86,7 +87,25 @@ void TimePlot::setChannelVisible(int channel, bool visible) {
     if (c.visible == visible)
         return;
     c.visible = visible;
+    lookChanged();
+}
+
+void TimePlot::lookChanged() {
+    ++m_look;
     update();
+}
+
+void TimePlot::changeEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        lookChanged();
+        break;
+    default:
+        break;
+    }
+    QWidget::changeEvent(event);
 }
 
 QStringList TimePlot::legendTitles() const {
@@ -173,13 +192,93 @@ void TimePlot::writeLogLine(qint64 timeMs, const float* values) {
     }
 }
 
-void TimePlot::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+const QString& TimePlot::timeLabel(qint64 t) {
+    auto it = m_timeLabels.find(t);
+    if (it == m_timeLabels.end()) {
+        if (m_timeLabels.size() > 64) // labels of times long scrolled away
+            m_timeLabels.clear();
+        it = m_timeLabels.insert(t, QDateTime::fromMSecsSinceEpoch(t).toString(m_labelFormat));
+    }
+    return it.value();
+}
+
+void TimePlot::buildFrame(double lo, double hi, double step) {
+    const qreal dpr = devicePixelRatioF();
+    m_frame.size = size();
+    m_frame.dpr = dpr;
+    m_frame.lo = lo;
+    m_frame.hi = hi;
+    m_frame.look = m_look;
+    m_frame.area = QRect();
+    m_frame.pixmap = QPixmap(size() * dpr);
+    m_frame.pixmap.setDevicePixelRatio(dpr);
+
+    QPainter p(&m_frame.pixmap);
+    p.setFont(font());
     p.fillRect(rect(), kBackground);
     p.setPen(kText);
     const QFontMetrics fm = p.fontMetrics();
     const int lineH = fm.height();
 
+    // Legend: visible channels, in as many columns as the height needs.
+    QStringList legend;
+    std::vector<int> legendChannels;
+    int titleW = 0;
+    for (int c = 0; c < channelCount(); ++c)
+        if (m_channels[size_t(c)].visible) {
+            legend.append(m_channels[size_t(c)].title);
+            legendChannels.push_back(c);
+            titleW = std::max(titleW, fm.horizontalAdvance(m_channels[size_t(c)].title));
+        }
+    const int top = lineH + 12;
+    const int bottom = height() - (2 * lineH + 12);
+    const int perColumn = std::max(1, (bottom - top) / lineH);
+    const int columns = legend.isEmpty() ? 0 : int((legend.size() + perColumn - 1) / perColumn);
+    const int colW = titleW + 26;
+    const int yLabelW = std::max(fm.horizontalAdvance(QString::number(lo, 'g', 6)),
+                                 fm.horizontalAdvance(QString::number(hi, 'g', 6)));
+    const int left = lineH + 8 + yLabelW + 6;
+    const int right = width() - 10 - columns * colW;
+    if (right - left < 40 || bottom - top < 40)
+        return;
+    const QRect area(left, top, right - left, bottom - top);
+    m_frame.area = area;
+
+    p.drawText(QRect(0, 2, width(), lineH + 4), Qt::AlignCenter, m_title);
+    auto yOf = [&](double v) { return area.bottom() - (v - lo) * area.height() / (hi - lo); };
+
+    // Value grid and its labels.
+    p.setPen(kGrid);
+    p.drawRect(area);
+    for (double v = lo; v <= hi + step / 2; v += step) {
+        const int y = int(std::lround(yOf(v)));
+        p.setPen(kGrid);
+        p.drawLine(area.left(), y, area.right(), y);
+        p.setPen(kText);
+        p.drawText(QRect(lineH + 8, y - lineH / 2, yLabelW, lineH), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::number(v, 'g', 6));
+    }
+    p.drawText(QRect(area.left(), area.bottom() + lineH + 6, area.width(), lineH), Qt::AlignCenter, m_timeTitle);
+    p.save();
+    p.translate(4, area.center().y());
+    p.rotate(-90);
+    p.drawText(QRect(-area.height() / 2, 0, area.height(), lineH), Qt::AlignCenter, m_valueTitle);
+    p.restore();
+
+    // Legend.
+    for (int k = 0; k < int(legendChannels.size()); ++k) {
+        const int col = k / perColumn;
+        const int row = k % perColumn;
+        const int x = right + 8 + col * colW;
+        const int y = top + row * lineH;
+        p.setPen(QPen(m_channels[size_t(legendChannels[size_t(k)])].color, 3));
+        p.drawLine(x, y + lineH / 2, x + 14, y + lineH / 2);
+        p.setPen(kText);
+        p.drawText(QRect(x + 18, y, titleW + 4, lineH), Qt::AlignLeft | Qt::AlignVCenter, legend[k]);
+    }
+}
+
+void TimePlot::paintEvent(QPaintEvent*) {
     const auto [first, end] = windowRange();
     const qint64 tEnd = end > first ? m_store.newestTime() : QDateTime::currentMSecsSinceEpoch();
     const qint64 tStart = tEnd - m_spanMs;
@@ -212,45 +311,20 @@ void TimePlot::paintEvent(QPaintEvent*) {
     lo = std::floor(lo / step) * step;
     hi = std::ceil(hi / step) * step;
 
-    // Legend: visible channels, in as many columns as the height needs.
-    QStringList legend;
-    std::vector<int> legendChannels;
-    int titleW = 0;
-    for (int c = 0; c < channelCount(); ++c)
-        if (m_channels[size_t(c)].visible) {
-            legend.append(m_channels[size_t(c)].title);
-            legendChannels.push_back(c);
-            titleW = std::max(titleW, fm.horizontalAdvance(m_channels[size_t(c)].title));
-        }
-    const int top = lineH + 12;
-    const int bottom = height() - (2 * lineH + 12);
-    const int perColumn = std::max(1, (bottom - top) / lineH);
-    const int columns = legend.isEmpty() ? 0 : int((legend.size() + perColumn - 1) / perColumn);
-    const int colW = titleW + 26;
-    const int yLabelW = std::max(fm.horizontalAdvance(QString::number(lo, 'g', 6)),
-                                 fm.horizontalAdvance(QString::number(hi, 'g', 6)));
-    const int left = lineH + 8 + yLabelW + 6;
-    const int right = width() - 10 - columns * colW;
-    if (right - left < 40 || bottom - top < 40)
+    if (m_frame.look != m_look || m_frame.size != size() || m_frame.dpr != devicePixelRatioF() || m_frame.lo != lo ||
+        m_frame.hi != hi)
+        buildFrame(lo, hi, step);
+
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_frame.pixmap);
+    const QRect area = m_frame.area;
+    if (area.isEmpty())
         return;
-    const QRect area(left, top, right - left, bottom - top);
-
-    p.drawText(QRect(0, 2, width(), lineH + 4), Qt::AlignCenter, m_title);
-
+    const QFontMetrics fm = p.fontMetrics();
+    const int lineH = fm.height();
     auto xOf = [&](qint64 t) { return area.left() + double(t - tStart) * area.width() / double(m_spanMs); };
     auto yOf = [&](double v) { return area.bottom() - (v - lo) * area.height() / (hi - lo); };
 
-    // Grid and value labels.
-    p.setPen(kGrid);
-    p.drawRect(area);
-    for (double v = lo; v <= hi + step / 2; v += step) {
-        const int y = int(std::lround(yOf(v)));
-        p.setPen(kGrid);
-        p.drawLine(area.left(), y, area.right(), y);
-        p.setPen(kText);
-        p.drawText(QRect(lineH + 8, y - lineH / 2, yLabelW, lineH), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(v, 'g', 6));
-    }
     // Time lines every ten seconds, on whole ten seconds of the clock.
     const qint64 tick = 10000;
     for (qint64 t = (tStart / tick + 1) * tick; t <= tEnd; t += tick) {
@@ -258,16 +332,10 @@ void TimePlot::paintEvent(QPaintEvent*) {
         p.setPen(kGrid);
         p.drawLine(x, area.top(), x, area.bottom());
         p.setPen(kText);
-        const QString label = QDateTime::fromMSecsSinceEpoch(t).toString(m_labelFormat);
+        const QString& label = timeLabel(t);
         const int w = fm.horizontalAdvance(label);
         p.drawText(QRect(x - w / 2 - 2, area.bottom() + 3, w + 4, lineH), Qt::AlignCenter, label);
     }
-    p.drawText(QRect(area.left(), area.bottom() + lineH + 6, area.width(), lineH), Qt::AlignCenter, m_timeTitle);
-    p.save();
-    p.translate(4, area.center().y());
-    p.rotate(-90);
-    p.drawText(QRect(-area.height() / 2, 0, area.height(), lineH), Qt::AlignCenter, m_valueTitle);
-    p.restore();
 
     // Traces.
     p.setClipRect(area.adjusted(1, 1, 0, 0));
@@ -292,19 +360,6 @@ void TimePlot::paintEvent(QPaintEvent*) {
             p.drawPoint(line.first());
         else if (!line.isEmpty())
             p.drawPolyline(line);
-    }
-    p.setClipping(false);
-
-    // Legend.
-    for (int k = 0; k < int(legendChannels.size()); ++k) {
-        const int col = k / perColumn;
-        const int row = k % perColumn;
-        const int x = right + 8 + col * colW;
-        const int y = top + row * lineH;
-        p.setPen(QPen(m_channels[size_t(legendChannels[size_t(k)])].color, 3));
-        p.drawLine(x, y + lineH / 2, x + 14, y + lineH / 2);
-        p.setPen(kText);
-        p.drawText(QRect(x + 18, y, titleW + 4, lineH), Qt::AlignLeft | Qt::AlignVCenter, legend[k]);
     }
 }
 

@@ -12,6 +12,8 @@
 
 #include <QColor>
 #include <QFile>
+#include <QHash>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -62,17 +64,21 @@ public:
     ~TimePlot() override;
 
     int channelCount() const { return int(m_channels.size()); }
-    void setTitle(const QString& t) { m_title = t; update(); }
+    void setTitle(const QString& t) { m_title = t; lookChanged(); }
     QString title() const { return m_title; }
-    void setTimeAxisTitle(const QString& t) { m_timeTitle = t; update(); }
+    void setTimeAxisTitle(const QString& t) { m_timeTitle = t; lookChanged(); }
     QString timeAxisTitle() const { return m_timeTitle; }
-    void setValueAxisTitle(const QString& t) { m_valueTitle = t; update(); }
+    void setValueAxisTitle(const QString& t) { m_valueTitle = t; lookChanged(); }
     QString valueAxisTitle() const { return m_valueTitle; }
     // Width of the time window on show.
     void setSpanMs(qint64 ms) { m_spanMs = ms; update(); }
     qint64 spanMs() const { return m_spanMs; }
     // Qt format of the time-axis labels.
-    void setTimeLabelFormat(const QString& f) { m_labelFormat = f; update(); }
+    void setTimeLabelFormat(const QString& f) {
+        m_labelFormat = f;
+        m_timeLabels.clear();
+        update();
+    }
     QString timeLabelFormat() const { return m_labelFormat; }
 
     void setChannelTitle(int channel, const QString& title);
@@ -111,6 +117,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Channel {
@@ -118,7 +125,21 @@ private:
         QColor color;
         bool visible = true;
     };
+    // What stays put from one sample to the next: background, titles, border,
+    // value grid with its labels and the legend, painted once into a pixmap
+    // and used until the value range, the size or the look changes.
+    struct Frame {
+        QPixmap pixmap;
+        QSize size;
+        qreal dpr = 0;
+        double lo = 0, hi = 0;
+        quint64 look = ~quint64(0);
+        QRect area; // the plot area; empty when the widget is too small for one
+    };
     void writeLogLine(qint64 timeMs, const float* values);
+    void lookChanged();
+    void buildFrame(double lo, double hi, double step);
+    const QString& timeLabel(qint64 t);
 
     std::vector<Channel> m_channels;
     SampleRing m_store;
@@ -129,6 +150,9 @@ private:
     qint64 m_spanMs = 60000;
     QString m_logName;
     QFile m_log;
+    Frame m_frame;
+    quint64 m_look = 0;                 // counts changes of titles, channels, font and palette
+    QHash<qint64, QString> m_timeLabels; // time-axis labels already formatted
 };
 
 } // namespace ctl

@@ -113,6 +113,54 @@ TEST(RecorderStore, PaintsEmptyFullGappedAndAfterAClockStepBack) {
     plot.render(&image);
 }
 
+// The plot keeps what stays put (titles, value grid, legend) from one frame to
+// the next: whatever changed in between, a frame must look exactly as one
+// painted from scratch.
+TEST(RecorderStore, KeptFrameLooksAsIfPaintedAfresh) {
+    auto image = [](ctl::TimePlot& plot) {
+        QImage out(plot.size(), QImage::Format_ARGB32_Premultiplied);
+        plot.render(&out);
+        return out;
+    };
+    auto feed = [](ctl::TimePlot& plot, int from, int to, float scale) {
+        for (int i = from; i < to; ++i) {
+            const float v[4] = {float(i) * scale, 50, -float(i), 7};
+            plot.addSample(1000000 + qint64(i) * 333, v);
+        }
+    };
+    ctl::TimePlot kept(4, 400);
+    kept.resize(700, 320);
+    feed(kept, 0, 100, 1);
+    image(kept);
+    // Each step changes what the kept frame shows; the fresh plot is built in
+    // the end state in one go.
+    const std::function<void(ctl::TimePlot&)> steps[] = {
+        [&](ctl::TimePlot& p) { feed(p, 100, 110, 1); },        // new samples, same value range
+        [&](ctl::TimePlot& p) { feed(p, 110, 120, 40); },       // the value range grows
+        [](ctl::TimePlot& p) { p.setChannelVisible(2, false); }, // legend and range
+        [](ctl::TimePlot& p) { p.setChannelTitle(0, QStringLiteral("Current red phase")); },
+        [](ctl::TimePlot& p) { p.setChannelColor(3, Qt::white); },
+        [](ctl::TimePlot& p) { p.setTitle(QStringLiteral("Recorder")); },
+        [](ctl::TimePlot& p) { p.setValueAxisTitle(QStringLiteral("Value")); },
+        [](ctl::TimePlot& p) { p.setTimeLabelFormat(QStringLiteral("mm:ss")); },
+        [](ctl::TimePlot& p) { p.resize(640, 360); },
+        [](ctl::TimePlot& p) {
+            QFont f = p.font();
+            f.setPointSize(f.pointSize() + 3);
+            p.setFont(f);
+        },
+    };
+    for (size_t n = 0; n < std::size(steps); ++n) {
+        steps[n](kept);
+        ctl::TimePlot fresh(4, 400);
+        fresh.resize(700, 320);
+        feed(fresh, 0, 100, 1);
+        for (size_t k = 0; k <= n; ++k)
+            steps[k](fresh);
+        EXPECT_TRUE(image(kept) == image(fresh)) << "after step " << n;
+    }
+}
+
 TEST(RecorderValues, DisplayTextsToNumbers) {
     const struct {
         const char* text;
