@@ -82,7 +82,9 @@ QString platformFileError(const QString& path, const QString& why) {
 
 } // namespace
 
-Audit::Audit(Shell& sh) : QObject(sh.window), s(sh) {
+Audit::Audit(Shell& sh)
+    : QObject(sh.window), s(sh), m_statusGroup(sh.controls, QStringLiteral("GroupBox93")),
+      m_statusLabel(sh.controls, QStringLiteral("lblTemplateFileStatus")) {
     setObjectName(QStringLiteral("Audit"));
     programFolder = QCoreApplication::applicationDirPath();
 
@@ -306,12 +308,12 @@ void Audit::readStartFiles() {
 void Audit::templateStatusStep() {
     if (!m_auditDir)
         return;
-    ctl::CaptionGroup* g = s.controls.group(QStringLiteral("GroupBox93"));
+    ctl::CaptionGroup* g = m_statusGroup.get();
     // While another page is up nobody sees the status: the file is looked for
     // again once the Audit page is shown (the page change runs this at once).
     if (s.window && s.window->isVisible() && !g->isVisibleTo(s.window))
         return;
-    QLabel* status = s.controls.label(QStringLiteral("lblTemplateFileStatus"));
+    QLabel* status = m_statusLabel.get();
     const QString path =
         audit::templatePath(m_auditDir->templateFolder(), fieldText("EB_Audit_CubicalName"));
     const bool found = QFileInfo(path).isFile();

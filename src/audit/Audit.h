@@ -7,8 +7,11 @@
 #include "audit/AuditTypes.h"
 #include "audit/Compare.h"
 #include "audit/Names.h"
+#include "controls/Controls.h"
+#include "controls/Widgets.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -132,6 +135,9 @@ private:
     std::unique_ptr<Upgrade> m_upgrade;
     TFrmAuditDir* m_auditDir = nullptr;
     TfrmCompareSet* m_compareView = nullptr;
+    // Looked at on every system tick.
+    ctl::ControlRef<ctl::CaptionGroup> m_statusGroup;
+    ctl::ControlRef<QLabel> m_statusLabel;
     Phase m_phase = Phase::WaitIdle;
     int m_waitTicks = 0;
     std::vector<int> m_pendingWrites; // groups still to write, in order

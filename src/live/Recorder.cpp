@@ -106,19 +106,23 @@ const QColor kFixedColours[] = {
 } // namespace
 
 float recorderNumber(const QString& text, bool sensor) {
-    const QString t = text.section(u'\n', 0, 0).trimmed();
+    // Runs for every channel of every sample: views, no copies.
+    QStringView t(text);
+    if (const qsizetype nl = t.indexOf(u'\n'); nl >= 0)
+        t = t.left(nl);
+    t = t.trimmed();
     if (sensor) {
-        if (t == QLatin1String("OC!"))
+        if (t == u"OC!")
             return 5000;
-        if (t == QLatin1String("SC!"))
+        if (t == u"SC!")
             return -5000;
-        if (t == QLatin1String("OR!"))
+        if (t == u"OR!")
             return 6000;
     }
-    int i = 0;
+    qsizetype i = 0;
     if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
         ++i;
-    int end = i;
+    qsizetype end = i;
     while (end < t.size() && t[end].isDigit() && end - i < 9)
         ++end;
     if (end == i)
