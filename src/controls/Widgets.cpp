@@ -250,8 +250,6 @@ int LinkStatusBar::marksFor(int linkActivity) {
 void LinkStatusBar::setLinkActivity(int value) {
     const bool redraw = marksFor(value) != marksFor(m_activity->value);
     m_activity->value = value;
-    // Painted at once from the tick that moves it: a posted update would wake
-    // the event loop once more ten times a second.
     if (redraw)
         m_activity->update();
 }
