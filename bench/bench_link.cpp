@@ -3,7 +3,7 @@
 // a line paced at 19200 baud. Prints a plain-text table; always exits 0 (it
 // reports, it does not judge).
 //
-//   vq_bench [--idle-seconds N] [--idle-detail] [--runs N] [--iterations N] [--event-downloads N]
+//   vq_bench [--idle-seconds N] [--idle-rounds N] [--idle-detail] [--runs N] [--iterations N] [--event-downloads N]
 
 #include "bench/BenchUtil.h"
 #include "app/MainWindow.h"
@@ -329,7 +329,7 @@ private:
     QProcess m_proc;
 };
 
-void benchIdle(const QString& dataDir, int seconds, bool detail) {
+void benchIdle(const QString& dataDir, int seconds, int rounds, bool detail) {
     const int ms = seconds * 1000;
 
     // Preferably the relay runs in its own process; otherwise the simulated
@@ -386,30 +386,54 @@ void benchIdle(const QString& dataDir, int seconds, bool detail) {
     else
         addRow(QStringLiteral("relay"), QStringLiteral("simulated relay in its own process on ") + device);
 
+    // The pages take turns, `rounds` times, so that a slow drift of the
+    // machine weighs on all three alike; each page's figure is its median.
     const std::pair<const char*, const char*> pages[] = {
         {"tsActual", "Actual"}, {"tsSettings", "Settings"}, {"tsRecorder", "Recorder"}};
+    struct PageFigures {
+        std::vector<double> percent;
+        double seconds = 0;
+        qint64 timers = 0, paints = 0, records = 0, sent = 0, received = 0;
+    };
+    PageFigures figures[std::size(pages)];
     Shell& sh = form.shell();
-    for (const auto& [page, caption] : pages) {
-        sh.PageControl1->setCurrentWidget(sh.controls.widget(QString::fromLatin1(page)));
-        idleFor(500); // the page's first show lays it out
-        const qint64 rx0 = form.ComPort1().bytesReceived;
-        const qint64 tx0 = form.ComPort1().bytesSent;
-        const qint64 acc0 = form.dispatcher().accepted;
-        events.reset();
-        const IdleFigure polling = idleCpu(ms);
-        const double frontEnd = polling.percent - simOnly.percent;
-        if (detail)
-            printBusiest(caption, events, polling.seconds);
-        addRow(QStringLiteral("polling on the %1 page: process / front end").arg(QString::fromLatin1(caption)),
-               fmt(polling.percent, 2) + QStringLiteral(" / ") + fmt(frontEnd, 2) + QStringLiteral(" % of one core"),
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t k = 0; k < std::size(pages); ++k) {
+            const auto& [page, caption] = pages[k];
+            sh.PageControl1->setCurrentWidget(sh.controls.widget(QString::fromLatin1(page)));
+            idleFor(500); // the page's first show lays it out
+            const qint64 rx0 = form.ComPort1().bytesReceived;
+            const qint64 tx0 = form.ComPort1().bytesSent;
+            const qint64 acc0 = form.dispatcher().accepted;
+            events.reset();
+            const IdleFigure polling = idleCpu(ms);
+            if (detail)
+                printBusiest(caption, events, polling.seconds);
+            PageFigures& f = figures[k];
+            f.percent.push_back(polling.percent - simOnly.percent);
+            f.seconds += polling.seconds;
+            f.timers += events.timers;
+            f.paints += events.paints;
+            f.records += form.dispatcher().accepted - acc0;
+            f.sent += form.ComPort1().bytesSent - tx0;
+            f.received += form.ComPort1().bytesReceived - rx0;
+        }
+    }
+    for (size_t k = 0; k < std::size(pages); ++k) {
+        const PageFigures& f = figures[k];
+        const double frontEnd = median(f.percent);
+        QStringList each;
+        for (double v : f.percent)
+            each << fmt(v, 2);
+        addRow(QStringLiteral("polling on the %1 page: front end (median; each round)")
+                   .arg(QString::fromLatin1(pages[k].second)),
+               fmt(frontEnd, 2) + QStringLiteral(" % of one core (") + each.join(QStringLiteral(", ")) + u')',
                QStringLiteral("front end < 1 %"), frontEnd < 1.0 ? QStringLiteral("PASS") : QStringLiteral("NOTE"));
         addRow(QStringLiteral("  timer events / repaints / records per second"),
-               perSecond(events.timers, polling.seconds) + QStringLiteral(" / ") +
-                   perSecond(events.paints, polling.seconds) + QStringLiteral(" / ") +
-                   perSecond(form.dispatcher().accepted - acc0, polling.seconds));
+               perSecond(f.timers, f.seconds) + QStringLiteral(" / ") + perSecond(f.paints, f.seconds) +
+                   QStringLiteral(" / ") + perSecond(f.records, f.seconds));
         addRow(QStringLiteral("  bytes sent / received per second"),
-               perSecond(form.ComPort1().bytesSent - tx0, polling.seconds) + QStringLiteral(" / ") +
-                   perSecond(form.ComPort1().bytesReceived - rx0, polling.seconds));
+               perSecond(f.sent, f.seconds) + QStringLiteral(" / ") + perSecond(f.received, f.seconds));
     }
     sh.PageControl1->setCurrentWidget(sh.controls.widget(QStringLiteral("tsActual")));
     form.Connect1Click();
@@ -535,9 +559,12 @@ int main(int argc, char** argv) {
                                           QStringLiteral("3"));
     const QCommandLineOption iterOpt(QStringLiteral("iterations"), QStringLiteral("Records per dispatch run."),
                                      QStringLiteral("N"), QStringLiteral("20000"));
+    const QCommandLineOption roundsOpt(QStringLiteral("idle-rounds"),
+                                       QStringLiteral("Turns of the three pages while polling (median)."),
+                                       QStringLiteral("N"), QStringLiteral("3"));
     const QCommandLineOption detailOpt(QStringLiteral("idle-detail"),
                                        QStringLiteral("Print the busiest timer and paint receivers while idle."));
-    parser.addOptions({idleOpt, runsOpt, iterOpt, downloadsOpt, detailOpt});
+    parser.addOptions({idleOpt, roundsOpt, runsOpt, iterOpt, downloadsOpt, detailOpt});
     parser.process(app);
     const int idleSeconds = std::max(1, parser.value(idleOpt).toInt());
     const int runs = std::max(1, parser.value(runsOpt).toInt());
@@ -553,7 +580,7 @@ int main(int argc, char** argv) {
     progressNote("dispatch cost...");
     benchDispatch(dir.path(), iterations);
     progressNote("idle CPU...");
-    benchIdle(dir.path(), idleSeconds, parser.isSet(detailOpt));
+    benchIdle(dir.path(), idleSeconds, std::max(1, parser.value(roundsOpt).toInt()), parser.isSet(detailOpt));
     progressNote("connect upload...");
     benchConnect(dir.path(), runs);
     if (const int downloads = parser.value(downloadsOpt).toInt(); downloads > 0) {
