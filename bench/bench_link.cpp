@@ -13,6 +13,7 @@
 #include "link/Dispatcher.h"
 #include "link/PacketSplitter.h"
 #include "link/Protocol.h"
+#include "link/SerialPort.h"
 #include "sim/SimPort.h"
 #include "sim/SimRelay.h"
 
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <functional>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -329,6 +331,53 @@ private:
     QProcess m_proc;
 };
 
+// What the front end sends while a page is up, with the times, to be played
+// back by the bare reader below.
+class SentFrames : public rlink::LinkObserver {
+public:
+    void linkEvent(const rlink::LinkEvent& e) override {
+        if (e.dir == rlink::LinkDir::Tx)
+            frames.push_back({e.atMs, e.bytes});
+    }
+    std::vector<std::pair<qint64, QByteArray>> frames;
+};
+
+// The floor under the front end's figure: a program that only keeps the same
+// line busy (the front end's frames played back on their own times, the
+// replies read and counted) with a 100 ms timer ticking, as the system timer
+// does. What the front end uses above this is its own work.
+IdleFigure bareReader(const QString& device, const SentFrames& sent, qint64 spanMs, int ms, qint64& received) {
+    rlink::SerialPort port(device);
+    if (sent.frames.empty() || spanMs <= 0 || !port.open())
+        return {-1, 0};
+    QObject::connect(&port, &rlink::Port::bytesReceived, &port, [&](const QByteArray& b) { received += b.size(); });
+    QTimer tick;
+    tick.setInterval(100);
+    QObject::connect(&tick, &QTimer::timeout, &port, [] {});
+    tick.start();
+    const qint64 t0 = sent.frames.front().first;
+    QElapsedTimer clock;
+    clock.start();
+    size_t next = 0;
+    QTimer play;
+    play.setSingleShot(true);
+    play.setTimerType(Qt::PreciseTimer);
+    std::function<void()> schedule = [&] {
+        const qint64 cycle = qint64(next / sent.frames.size()) * spanMs;
+        const qint64 due = cycle + sent.frames[next % sent.frames.size()].first - t0;
+        play.start(int(std::max<qint64>(0, due - clock.elapsed())));
+    };
+    QObject::connect(&play, &QTimer::timeout, &port, [&] {
+        port.write(sent.frames[next % sent.frames.size()].second);
+        ++next;
+        schedule();
+    });
+    schedule();
+    const IdleFigure f = idleCpu(ms);
+    port.close();
+    return f;
+}
+
 void benchIdle(const QString& dataDir, int seconds, int rounds, bool detail) {
     const int ms = seconds * 1000;
 
@@ -396,12 +445,20 @@ void benchIdle(const QString& dataDir, int seconds, int rounds, bool detail) {
         qint64 timers = 0, paints = 0, records = 0, sent = 0, received = 0;
     };
     PageFigures figures[std::size(pages)];
+    SentFrames sent[std::size(pages)];
+    constexpr int kCaptureMs = 6000;
     Shell& sh = form.shell();
     for (int round = 0; round < rounds; ++round) {
         for (size_t k = 0; k < std::size(pages); ++k) {
             const auto& [page, caption] = pages[k];
             sh.PageControl1->setCurrentWidget(sh.controls.widget(QString::fromLatin1(page)));
             idleFor(500); // the page's first show lays it out
+            if (round == 0 && !device.isEmpty()) {
+                // What this page has the front end send, for the bare reader.
+                form.ComPort1().addObserver(&sent[k]);
+                idleFor(kCaptureMs);
+                form.ComPort1().removeObserver(&sent[k]);
+            }
             const qint64 rx0 = form.ComPort1().bytesReceived;
             const qint64 tx0 = form.ComPort1().bytesSent;
             const qint64 acc0 = form.dispatcher().accepted;
@@ -419,6 +476,22 @@ void benchIdle(const QString& dataDir, int seconds, int rounds, bool detail) {
             f.received += form.ComPort1().bytesReceived - rx0;
         }
     }
+    // The bare reader on the same relay, once the front end has let go of it
+    // and its system timer sleeps.
+    std::vector<double> floor[std::size(pages)];
+    double floorRx[std::size(pages)] = {};
+    if (!device.isEmpty()) {
+        sh.PageControl1->setCurrentWidget(sh.controls.widget(QStringLiteral("tsActual")));
+        form.Connect1Click();
+        idleFor(3000);
+        for (int round = 0; round < rounds; ++round)
+            for (size_t k = 0; k < std::size(pages); ++k)
+                if (qint64 rx = 0; true)
+                    if (const IdleFigure f = bareReader(device, sent[k], kCaptureMs, ms, rx); f.percent >= 0) {
+                        floor[k].push_back(f.percent);
+                        floorRx[k] += double(rx) / f.seconds / rounds;
+                    }
+    }
     for (size_t k = 0; k < std::size(pages); ++k) {
         const PageFigures& f = figures[k];
         const double frontEnd = median(f.percent);
@@ -434,9 +507,19 @@ void benchIdle(const QString& dataDir, int seconds, int rounds, bool detail) {
                    QStringLiteral(" / ") + perSecond(f.records, f.seconds));
         addRow(QStringLiteral("  bytes sent / received per second"),
                perSecond(f.sent, f.seconds) + QStringLiteral(" / ") + perSecond(f.received, f.seconds));
+        if (!floor[k].empty()) {
+            QStringList eachFloor;
+            for (double v : floor[k])
+                eachFloor << fmt(v, 2);
+            addRow(QStringLiteral("  floor: a bare reader keeping the same line busy (median; each round)"),
+                   fmt(median(floor[k]), 2) + QStringLiteral(" % (") + eachFloor.join(QStringLiteral(", ")) +
+                       QStringLiteral("), ") + fmt(floorRx[k], 1) + QStringLiteral(" bytes received per second"));
+        }
     }
-    sh.PageControl1->setCurrentWidget(sh.controls.widget(QStringLiteral("tsActual")));
-    form.Connect1Click();
+    if (form.ComPort1().connected()) {
+        sh.PageControl1->setCurrentWidget(sh.controls.widget(QStringLiteral("tsActual")));
+        form.Connect1Click();
+    }
 }
 
 // ---- 3. connect upload on a paced line -------------------------------------------
