@@ -102,7 +102,8 @@ void AngularGauge::paintEvent(QPaintEvent*) {
     if (m_dialDirty || m_dial.size() != size() * devicePixelRatioF()) {
         m_dial = QPixmap(size() * devicePixelRatioF());
         m_dial.setDevicePixelRatio(devicePixelRatioF());
-        m_dial.fill(Qt::transparent);
+        // Left without an alpha channel (the background below covers it all),
+        // so each new value copies the dial instead of blending it.
         {
             QPainter bg(&m_dial);
             bg.fillRect(QRect(QPoint(0, 0), size()), palette().brush(backgroundRole()));

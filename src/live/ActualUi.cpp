@@ -10,8 +10,10 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVariant>
@@ -93,14 +95,55 @@ int spinValue(QObject* o, int fallback) {
     return fallback;
 }
 
+namespace {
+
+// A live value for an edit nobody can see (its page is not up) waits here and
+// is set when the edit is shown: setting an edit's text lays it out anew, which
+// is most of what a record costs while the edit sits on a hidden page.
+const char* const kPendingText = "vqPendingText";
+
+class PendingTextFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* e = qobject_cast<QLineEdit*>(watched)) {
+                const QVariant pending = e->property(kPendingText);
+                if (pending.isValid()) {
+                    e->setProperty(kPendingText, QVariant());
+                    if (e->text() != pending.toString())
+                        e->setText(pending.toString());
+                }
+            }
+        return false;
+    }
+};
+
+void setEditText(QLineEdit* e, const QString& text) {
+    if (e->isReadOnly() && !e->isVisible()) {
+        if (!e->property(kPendingText).isValid()) {
+            static QPointer<PendingTextFilter> filter;
+            if (!filter)
+                filter = new PendingTextFilter(qApp);
+            e->installEventFilter(filter);
+        }
+        e->setProperty(kPendingText, text);
+        return;
+    }
+    e->setProperty(kPendingText, QVariant());
+    // Live values repeat: an edit given its own text again would lay it out
+    // anew (and lose its cursor) for nothing.
+    if (e->text() != text)
+        e->setText(text);
+}
+
+} // namespace
+
 void setText(QObject* control, const QString& text) {
-    // Live values repeat: an edit or label given its own text again would lay
-    // its text out anew (and an edit would lose its cursor) for nothing.
     if (auto* m = qobject_cast<ctl::Memo*>(control))
         m->setText(text);
     else if (auto* e = qobject_cast<QLineEdit*>(control)) {
-        if (e->text() != text)
-            e->setText(text);
+        setEditText(e, text);
     } else if (auto* l = qobject_cast<QLabel*>(control)) {
         if (l->text() != text)
             l->setText(text);
@@ -112,8 +155,10 @@ void setText(QObject* control, const QString& text) {
 QString textOf(const QObject* control) {
     if (auto* m = qobject_cast<const ctl::Memo*>(control))
         return m->text();
-    if (auto* e = qobject_cast<const QLineEdit*>(control))
-        return e->text();
+    if (auto* e = qobject_cast<const QLineEdit*>(control)) {
+        const QVariant pending = e->property(kPendingText);
+        return pending.isValid() ? pending.toString() : e->text();
+    }
     if (auto* l = qobject_cast<const QLabel*>(control))
         return l->text();
     return control ? control->property("text").toString() : QString();

@@ -35,7 +35,8 @@ bool ticked(QObject* control);
 int itemIndex(QObject* control, int fallback);
 int spinValue(QObject* control, int fallback);
 
-// Text of a memo, edit or label.
+// Text of a memo, edit or label. A read-only edit that cannot be seen gets
+// its text when it is next shown; textOf() gives the new text at once.
 void setText(QObject* control, const QString& text);
 QString textOf(const QObject* control);
 // Sets the text when the control exists.

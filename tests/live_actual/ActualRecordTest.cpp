@@ -3,6 +3,8 @@
 
 #include "sim/SimRecords.h"
 
+#include <QLineEdit>
+
 using live::ui::lime;
 using live::ui::red;
 using live::ui::windowColor;
@@ -63,6 +65,24 @@ TEST_F(ActualRecordTest, PlainFieldsAndTheirCopies) {
     auto* plot = get<ctl::LivePlot>("iPlot2");
     ASSERT_EQ(plot->sampleCount(), 1);
     EXPECT_EQ(plot->sample(0).values, (std::vector<double>{91, 93, 95}));
+}
+
+TEST_F(ActualRecordTest, CopiesOnAHiddenPageShowTheLatestValueWhenShown) {
+    form->show();
+    auto* copy = controls().edit(QStringLiteral("ebIR_Level"));
+    ARec a;
+    for (int value : {57, 91}) {
+        a.ir = value;
+        put(a.payload());
+    }
+    EXPECT_EQ(live::ui::textOf(copy), QStringLiteral("91"));
+    form->shell().PageControl1->setCurrentWidget(controls().widget(QStringLiteral("tsCalibration")));
+    ASSERT_TRUE(copy->isVisible());
+    EXPECT_EQ(copy->text(), QStringLiteral("91"));
+    // On show, values go straight in.
+    a.ir = 23;
+    put(a.payload());
+    EXPECT_EQ(copy->text(), QStringLiteral("23"));
 }
 
 TEST_F(ActualRecordTest, ThermalCapacityColours) {
