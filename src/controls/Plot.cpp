@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
@@ -120,7 +121,13 @@ void TimePlot::addSample(qint64 timeMs, const float* values) {
     m_store.append(timeMs, values);
     if (m_log.isOpen())
         writeLogLine(timeMs, values);
-    update();
+    // Most samples only move the traces and the time labels: the rest of the
+    // plot stays as it is on screen.
+    const ValueRange r = valueRange();
+    if (frameFits(r) && !m_frame.moving.isEmpty())
+        update(m_frame.moving);
+    else
+        update();
 }
 
 void TimePlot::clearData() {
@@ -210,6 +217,7 @@ void TimePlot::buildFrame(double lo, double hi, double step) {
     m_frame.hi = hi;
     m_frame.look = m_look;
     m_frame.area = QRect();
+    m_frame.moving = QRect();
     m_frame.pixmap = QPixmap(size() * dpr);
     m_frame.pixmap.setDevicePixelRatio(dpr);
 
@@ -243,6 +251,11 @@ void TimePlot::buildFrame(double lo, double hi, double step) {
         return;
     const QRect area(left, top, right - left, bottom - top);
     m_frame.area = area;
+    // Where a new sample paints: the plot area and the strip of time labels
+    // under it, as wide as a label reaches past either end.
+    const int reach = fm.horizontalAdvance(QDateTime::fromMSecsSinceEpoch(0).toString(m_labelFormat)) / 2 + lineH;
+    m_frame.moving = QRect(area.left() - reach, area.top(), area.width() + 2 * reach, area.height() + lineH + 4) &
+                     rect();
 
     p.drawText(QRect(0, 2, width(), lineH + 4), Qt::AlignCenter, m_title);
     auto yOf = [&](double v) { return area.bottom() - (v - lo) * area.height() / (hi - lo); };
@@ -278,11 +291,8 @@ void TimePlot::buildFrame(double lo, double hi, double step) {
     }
 }
 
-void TimePlot::paintEvent(QPaintEvent*) {
+TimePlot::ValueRange TimePlot::valueRange() const {
     const auto [first, end] = windowRange();
-    const qint64 tEnd = end > first ? m_store.newestTime() : QDateTime::currentMSecsSinceEpoch();
-    const qint64 tStart = tEnd - m_spanMs;
-
     // Value range of the visible channels inside the window.
     double lo = 0, hi = 0;
     bool any = false;
@@ -308,12 +318,25 @@ void TimePlot::paintEvent(QPaintEvent*) {
         lo -= 1;
     }
     const double step = niceStep(hi - lo, 6);
-    lo = std::floor(lo / step) * step;
-    hi = std::ceil(hi / step) * step;
+    return {std::floor(lo / step) * step, std::ceil(hi / step) * step, step};
+}
 
-    if (m_frame.look != m_look || m_frame.size != size() || m_frame.dpr != devicePixelRatioF() || m_frame.lo != lo ||
-        m_frame.hi != hi)
-        buildFrame(lo, hi, step);
+bool TimePlot::frameFits(const ValueRange& r) const {
+    return m_frame.look == m_look && m_frame.size == size() && m_frame.dpr == devicePixelRatioF() &&
+           m_frame.lo == r.lo && m_frame.hi == r.hi;
+}
+
+void TimePlot::paintEvent(QPaintEvent* event) {
+    const auto [first, end] = windowRange();
+    const qint64 tEnd = end > first ? m_store.newestTime() : QDateTime::currentMSecsSinceEpoch();
+    const qint64 tStart = tEnd - m_spanMs;
+    const ValueRange r = valueRange();
+    const double lo = r.lo, hi = r.hi;
+    if (!frameFits(r)) {
+        buildFrame(lo, hi, r.step);
+        if (!event->rect().contains(rect()))
+            update(); // the new frame is due everywhere, not just here
+    }
 
     QPainter p(this);
     p.drawPixmap(0, 0, m_frame.pixmap);

@@ -77,7 +77,7 @@ public:
     void setTimeLabelFormat(const QString& f) {
         m_labelFormat = f;
         m_timeLabels.clear();
-        update();
+        lookChanged();
     }
     QString timeLabelFormat() const { return m_labelFormat; }
 
@@ -98,6 +98,9 @@ public:
     const SampleRing& samples() const { return m_store; }
     // Indexes [first, end) of the stored samples inside the window on show.
     std::pair<int, int> windowRange() const;
+    // The part of the plot a new sample repaints while the value range, the
+    // size and the look stay as they are (empty until the plot is first painted).
+    QRect movingRect() const { return m_frame.moving; }
 
     // Data log: a text file with a header line and one line per sample.
     void setLogFileName(const QString& path) { m_logName = path; }
@@ -134,8 +137,14 @@ private:
         qreal dpr = 0;
         double lo = 0, hi = 0;
         quint64 look = ~quint64(0);
-        QRect area; // the plot area; empty when the widget is too small for one
+        QRect area;   // the plot area; empty when the widget is too small for one
+        QRect moving; // what a new sample repaints while the frame still fits
     };
+    struct ValueRange {
+        double lo, hi, step;
+    };
+    ValueRange valueRange() const;
+    bool frameFits(const ValueRange& r) const;
     void writeLogLine(qint64 timeMs, const float* values);
     void lookChanged();
     void buildFrame(double lo, double hi, double step);

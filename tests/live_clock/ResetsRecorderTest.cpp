@@ -161,6 +161,30 @@ TEST(RecorderStore, KeptFrameLooksAsIfPaintedAfresh) {
     }
 }
 
+// A sample that keeps the value range repaints only the traces and the time
+// labels; what it leaves alone must already be right on screen.
+TEST(RecorderStore, NewSampleRepaintsOnlyWhatMoves) {
+    ctl::TimePlot plot(3, 400);
+    plot.resize(800, 400);
+    QImage screen(plot.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < 50; ++i) {
+        const float v[3] = {float(i % 7), 40, -3};
+        plot.addSample(5000000 + qint64(i) * 333, v);
+    }
+    plot.render(&screen);
+    const QRect moving = plot.movingRect();
+    ASSERT_FALSE(moving.isEmpty());
+    EXPECT_LT(moving.width() * moving.height(), plot.width() * plot.height());
+    for (int i = 50; i < 120; ++i) { // past a time line and its label
+        const float v[3] = {float(i % 5), 40, -3};
+        plot.addSample(5000000 + qint64(i) * 333, v);
+        plot.render(&screen, moving.topLeft(), QRegion(moving), QWidget::RenderFlags());
+        QImage whole(plot.size(), QImage::Format_ARGB32_Premultiplied);
+        plot.render(&whole);
+        ASSERT_TRUE(screen == whole) << "after sample " << i;
+    }
+}
+
 TEST(RecorderValues, DisplayTextsToNumbers) {
     const struct {
         const char* text;
