@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     // and a minute after the store has wrapped.
     auto measureRepaint = [&](int& n, const char* when) {
         QElapsedTimer t;
-        qint64 appendNs = 0, paintNs = 0;
+        qint64 appendNs = 0, paintNs = 0, movingNs = 0;
         const int frames = 60 * kPerSecond;
         for (int k = 0; k < frames; ++k, ++n) {
             fillSample(values, n, rng);
@@ -100,10 +100,16 @@ int main(int argc, char** argv) {
             t.start();
             plot.render(&frame);
             paintNs += t.nsecsElapsed();
+            // What a sample that keeps the value range has repainted on screen.
+            const QRect moving = plot.movingRect();
+            t.start();
+            plot.render(&frame, moving.topLeft(), QRegion(moving));
+            movingNs += t.nsecsElapsed();
         }
-        std::printf("%s: append %.2f us/sample, repaint %.2f ms/frame (%d frames, all %d channels shown, "
-                    "%d samples in the window)\n",
-                    when, double(appendNs) / frames / 1000.0, double(paintNs) / frames / 1e6, frames, kChannels,
+        std::printf("%s: append %.2f us/sample, repaint %.2f ms/frame, of the moving part alone %.2f ms (%d frames, "
+                    "all %d channels shown, %d samples in the window)\n",
+                    when, double(appendNs) / frames / 1000.0, double(paintNs) / frames / 1e6,
+                    double(movingNs) / frames / 1e6, frames, kChannels,
                     plot.windowRange().second - plot.windowRange().first);
     };
 

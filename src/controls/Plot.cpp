@@ -121,6 +121,8 @@ void TimePlot::addSample(qint64 timeMs, const float* values) {
     m_store.append(timeMs, values);
     if (m_log.isOpen())
         writeLogLine(timeMs, values);
+    if (!isVisible())
+        return; // painted in full when shown
     // Most samples only move the traces and the time labels: the rest of the
     // plot stays as it is on screen.
     const ValueRange r = valueRange();
