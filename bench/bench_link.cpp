@@ -346,6 +346,7 @@ public:
 // line busy (the front end's frames played back on their own times, the
 // replies read and counted) with a 100 ms timer ticking, as the system timer
 // does. What the front end uses above this is its own work.
+// `received` counts the bytes read; a negative percent: the port did not open.
 IdleFigure bareReader(const QString& device, const SentFrames& sent, qint64 spanMs, int ms, qint64& received) {
     rlink::SerialPort port(device);
     if (sent.frames.empty() || spanMs <= 0 || !port.open())
@@ -484,13 +485,16 @@ void benchIdle(const QString& dataDir, int seconds, int rounds, bool detail) {
         sh.PageControl1->setCurrentWidget(sh.controls.widget(QStringLiteral("tsActual")));
         form.Connect1Click();
         idleFor(3000);
-        for (int round = 0; round < rounds; ++round)
-            for (size_t k = 0; k < std::size(pages); ++k)
-                if (qint64 rx = 0; true)
-                    if (const IdleFigure f = bareReader(device, sent[k], kCaptureMs, ms, rx); f.percent >= 0) {
-                        floor[k].push_back(f.percent);
-                        floorRx[k] += double(rx) / f.seconds / rounds;
-                    }
+        for (int round = 0; round < rounds; ++round) {
+            for (size_t k = 0; k < std::size(pages); ++k) {
+                qint64 rx = 0;
+                const IdleFigure f = bareReader(device, sent[k], kCaptureMs, ms, rx);
+                if (f.percent < 0)
+                    continue;
+                floor[k].push_back(f.percent);
+                floorRx[k] += double(rx) / f.seconds / rounds;
+            }
+        }
     }
     for (size_t k = 0; k < std::size(pages); ++k) {
         const PageFigures& f = figures[k];
