@@ -119,30 +119,9 @@ Audit::~Audit() = default;
 
 // ---- helpers ---------------------------------------------------------------------
 
-QString Audit::fieldText(const char* name) const {
-    QObject* o = s.controls.object(s_(name));
-    if (auto* m = qobject_cast<ctl::Memo*>(o))
-        return m->text();
-    if (auto* se = qobject_cast<ctl::SpinEdit*>(o))
-        return se->rawText();
-    if (auto* e = qobject_cast<QLineEdit*>(o))
-        return e->text();
-    if (auto* cb = qobject_cast<ctl::ComboList*>(o))
-        return cb->currentText();
-    if (auto* l = qobject_cast<QLabel*>(o))
-        return l->text();
-    return {};
-}
+QString Audit::fieldText(const char* name) const { return s.controls.text(s_(name)); }
 
-void Audit::setFieldText(const char* name, const QString& text) {
-    QObject* o = s.controls.object(s_(name));
-    if (auto* m = qobject_cast<ctl::Memo*>(o))
-        m->setText(text);
-    else if (auto* se = qobject_cast<ctl::SpinEdit*>(o))
-        se->setRawText(text);
-    else if (auto* e = qobject_cast<QLineEdit*>(o))
-        e->setText(text);
-}
+void Audit::setFieldText(const char* name, const QString& text) { s.controls.setText(s_(name), text); }
 
 void Audit::log(const QString& line) { s.controls.memo(QStringLiteral("Memo_Audit_Status"))->appendPlainText(line); }
 

@@ -67,13 +67,6 @@ QString commsField(const QString& item, const QString& summary) {
     return csvField(item + QStringLiteral(" : ") + summary.left(end)) + summary.mid(end);
 }
 
-QString textOf(const ctl::Controls& c, const QString& name) {
-    QObject* o = c.object(name);
-    if (auto* s = qobject_cast<ctl::SpinEdit*>(o)) return s->rawText();
-    if (auto* m = qobject_cast<ctl::Memo*>(o)) return m->text();
-    return c.edit(name)->text();
-}
-
 QString part3(int v) {
     return QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0'));
 }
@@ -136,7 +129,7 @@ QString resultsRowText(const ResultsRow& row) {
 
 QString protocolSummary(const ctl::Controls& c) {
     auto item = [&c](const char* name) { return c.combo(QString::fromLatin1(name))->currentText(); };
-    auto text = [&c](const char* name) { return textOf(c, QString::fromLatin1(name)); };
+    auto text = [&c](const char* name) { return c.text(QString::fromLatin1(name)); };
     auto value = [&c](const char* name) {
         return QString::number(c.spin(QString::fromLatin1(name))->value());
     };

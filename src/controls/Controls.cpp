@@ -40,6 +40,33 @@ QAction* Controls::action(const QString& name) const { return get<QAction>(name)
 QTableWidget* Controls::grid(const QString& name) const { return get<QTableWidget>(name); }
 QWidget* Controls::widget(const QString& name) const { return get<QWidget>(name); }
 
+QString Controls::text(const QString& name) const {
+    QObject* o = object(name);
+    if (auto* s = qobject_cast<SpinEdit*>(o))
+        return s->rawText();
+    if (auto* e = qobject_cast<QLineEdit*>(o))
+        return e->text();
+    if (auto* m = qobject_cast<Memo*>(o))
+        return m->text();
+    if (auto* l = qobject_cast<QLabel*>(o))
+        return l->text();
+    if (auto* b = qobject_cast<ComboList*>(o))
+        return b->currentText();
+    throw MissingControl(("control " + name + " has no text").toStdString());
+}
+
+void Controls::setText(const QString& name, const QString& text) const {
+    QObject* o = object(name);
+    if (auto* s = qobject_cast<SpinEdit*>(o))
+        s->setRawText(text);
+    else if (auto* e = qobject_cast<QLineEdit*>(o))
+        e->setText(text);
+    else if (auto* m = qobject_cast<Memo*>(o))
+        m->setText(text);
+    else
+        throw MissingControl(("control " + name + " takes no text").toStdString());
+}
+
 void Controls::setEnabled(const QString& name, bool on) const {
     QObject* o = object(name);
     if (auto* a = qobject_cast<QAction*>(o))

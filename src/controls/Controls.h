@@ -61,6 +61,12 @@ public:
     QTableWidget* grid(const QString& name) const;
     QWidget* widget(const QString& name) const;
 
+    // Text of a spin edit (as typed), edit, memo, label or drop-down list;
+    // throws for any other kind.
+    QString text(const QString& name) const;
+    // Sets the text of a spin edit, edit or memo; throws for any other kind.
+    void setText(const QString& name, const QString& text) const;
+
     // Enables a command whether it is a button or a menu / tool-bar action.
     void setEnabled(const QString& name, bool on) const;
     bool isEnabled(const QString& name) const;

@@ -80,33 +80,6 @@ const QString kRev5c = QStringLiteral("Rev 5c");
 
 // ---- control access by kind ------------------------------------------------------
 
-QString textOf(const ctl::Controls& c, const QString& name) {
-    QObject* o = c.object(name);
-    if (auto* s = qobject_cast<ctl::SpinEdit*>(o))
-        return s->rawText();
-    if (auto* e = qobject_cast<QLineEdit*>(o))
-        return e->text();
-    if (auto* m = qobject_cast<ctl::Memo*>(o))
-        return m->text();
-    if (auto* l = qobject_cast<QLabel*>(o))
-        return l->text();
-    if (auto* b = qobject_cast<ctl::ComboList*>(o))
-        return b->currentText();
-    throw ctl::MissingControl(("control " + name + " has no text").toStdString());
-}
-
-void setTextOf(const ctl::Controls& c, const QString& name, const QString& text) {
-    QObject* o = c.object(name);
-    if (auto* s = qobject_cast<ctl::SpinEdit*>(o))
-        s->setRawText(text);
-    else if (auto* e = qobject_cast<QLineEdit*>(o))
-        e->setText(text);
-    else if (auto* m = qobject_cast<ctl::Memo*>(o))
-        m->setText(text);
-    else
-        throw ctl::MissingControl(("control " + name + " takes no text").toStdString());
-}
-
 int itemIndexOf(const ctl::Controls& c, const QString& name) {
     QObject* o = c.object(name);
     if (auto* r = qobject_cast<ctl::RadioGroup*>(o))
@@ -147,7 +120,7 @@ QString valueText(const Editors& e, const Field& f, Variant variant) {
         return s->rawText().isEmpty() ? QString(f.digits, QLatin1Char('0')) : digits(s->value(), f.digits);
     }
     case Form::Text: {
-        const QString t = textOf(c, name);
+        const QString t = c.text(name);
         if (t.isEmpty() && f.aux)
             return words;
         // The drive texts: an empty one is written as a blank in the file, the
@@ -167,13 +140,13 @@ QString valueText(const Editors& e, const Field& f, Variant variant) {
         return words.section(QLatin1Char('|'), word, word);
     }
     case Form::CtRatio:
-        return textOf(c, name) + QStringLiteral(":") + textOf(c, words);
+        return c.text(name) + QStringLiteral(":") + c.text(words);
     case Form::Voltage: {
-        const ctl::ComboList* list = voltageList(c, textOf(c, QStringLiteral("mbSW_Rev")));
+        const ctl::ComboList* list = voltageList(c, c.text(QStringLiteral("mbSW_Rev")));
         return list->currentIndex() < 0 ? QString() : list->currentText().trimmed();
     }
     case Form::Mask: {
-        const int mask = textOf(c, name).trimmed().toInt();
+        const int mask = c.text(name).trimmed().toInt();
         return (mask >> f.digits) & 1 ? QStringLiteral("1 |") : QStringLiteral("0 |");
     }
     case Form::RtdType:
@@ -215,7 +188,7 @@ const std::map<int, std::vector<const Field*>>& fieldsByLine() {
 
 QString fieldLabel(const Editors& e, const Field& f) {
     if (QLatin1String(f.control) == QLatin1String("cbLowPassFilter_Sel") &&
-        !olderFilter(textOf(*e.controls, QStringLiteral("mbSW_Rev"))))
+        !olderFilter(e.controls->text(QStringLiteral("mbSW_Rev"))))
         return QStringLiteral(" Vacuum fail.......... : ");
     return QString::fromLatin1(f.label);
 }
@@ -249,8 +222,8 @@ QString fixedLine(const Editors& e, const LineDef& d, Variant variant) {
     case 3: {
         QString stamp = e.clock().toString(QStringLiteral("yyyy/MM/dd' Time : 'hh'h'mm"));
         stamp.replace(QLatin1Char('/'), e.dateSeparator);
-        QString serial = textOf(c, QStringLiteral("mbSerialNum"));
-        QString revision = textOf(c, QStringLiteral("mbSW_Rev"));
+        QString serial = c.text(QStringLiteral("mbSerialNum"));
+        QString revision = c.text(QStringLiteral("mbSW_Rev"));
         if (!report) {
             // The reader finds the firmware at column 83: the serial number keeps its 8 columns.
             if (serial.isEmpty()) {
@@ -264,7 +237,7 @@ QString fixedLine(const Editors& e, const LineDef& d, Variant variant) {
     }
     case 5:
         return QString(37, QLatin1Char(' ')) + QStringLiteral("Model : ") +
-               (report ? textOf(c, QStringLiteral("mbRelModel")) : itemText(c, QStringLiteral("cbRelMod"))) +
+               (report ? c.text(QStringLiteral("mbRelModel")) : itemText(c, QStringLiteral("cbRelMod"))) +
                QStringLiteral(" ");
     default:
         return d.text;
@@ -277,10 +250,10 @@ void writeNetLines(const Editors& e, QStringList& out, int module, int protocol,
     const QString pre = module ? QStringLiteral("ExtComms") : QStringLiteral("IntComms");
     if (report && protocol == 5) {
         out << twoCol(QStringLiteral(" Device MAC Address ........... : ") +
-                          textOf(c, QStringLiteral("mem%1PROFINET_MACAddr").arg(pre)).trimmed(),
+                          c.text(QStringLiteral("mem%1PROFINET_MACAddr").arg(pre)).trimmed(),
                       {});
         out << twoCol(QStringLiteral(" Device name .................. : ") +
-                          textOf(c, QStringLiteral("ed%1PROFINET_DeviceName").arg(pre)),
+                          c.text(QStringLiteral("ed%1PROFINET_DeviceName").arg(pre)),
                       {});
     }
     int bitA = 0, bitB = 0, word = 0;
@@ -290,7 +263,7 @@ void writeNetLines(const Editors& e, QStringList& out, int module, int protocol,
         case NetKind::DeviceName:
             if (report)
                 continue;
-            value = textOf(c, l.controls[0]);
+            value = c.text(l.controls[0]);
             break;
         case NetKind::Address: {
             QStringList groups;
@@ -377,7 +350,7 @@ QStringList buildLines(const Editors& e, Variant variant) {
     out << padRight(QStringLiteral(" Statistical Data"), 42) << padRight(QStringLiteral(" ================"), 42) << QStringLiteral(" ");
     for (const StatLine& s : statLines()) {
         const bool lastOfReport = report && QLatin1String(s.control) == QLatin1String("ebRealPwrConsume");
-        out << twoCol(QString::fromLatin1(s.label) + textOf(c, QString::fromLatin1(s.control)) +
+        out << twoCol(QString::fromLatin1(s.label) + c.text(QString::fromLatin1(s.control)) +
                           (lastOfReport ? QStringLiteral("kW.h") : QString::fromLatin1(s.unit)),
                       {});
     }
@@ -416,7 +389,7 @@ private:
         if (it != e.handlers.constEnd() && *it)
             (*it)();
     }
-    QString revision() const { return textOf(c, QStringLiteral("mbSW_Rev")); }
+    QString revision() const { return c.text(QStringLiteral("mbSW_Rev")); }
 
     void readField(const Field& f, int lineNo);
     void readNumber(const Field& f, const QString& s);
@@ -595,7 +568,7 @@ void Reader::readField(const Field& f, int lineNo) {
             report(QString::fromLatin1(f.name) + QStringLiteral(" value incorrect : ") + text + QString::fromLatin1(f.deflt));
             hex = QStringLiteral("0000");
         }
-        setTextOf(c, control, hex);
+        c.setText(control, hex);
         return;
     }
     case Rule::YesNo: {
@@ -628,7 +601,7 @@ void Reader::readMasks() {
             else if (ch != QLatin1Char('0'))
                 bad = true;
         }
-        setTextOf(c, QStringLiteral("ebLF%1_Table").arg(k), QString::number(mask));
+        c.setText(QStringLiteral("ebLF%1_Table").arg(k), QString::number(mask));
         if (bad)
             report(QStringLiteral("Logic function %1 mask error check T%1 column").arg(k));
         if (k == 1)
@@ -660,7 +633,7 @@ void Reader::readNet(int module, int protocol, int from, int to, bool chained) {
         case NetKind::DeviceName:
             if (found < 0)
                 report(QStringLiteral("Could not find devce name"));
-            setTextOf(c, l.controls[0], value);
+            c.setText(l.controls[0], value);
             break;
         case NetKind::Address: {
             const QString suffix = netAddressSuffix(module, protocol, l.name);
@@ -769,17 +742,17 @@ void Reader::run(ReadResult& r) {
         QString trimmedId = drive.mid(12, 8);
         while (trimmedId.endsWith(QLatin1Char(' ')))
             trimmedId.chop(1);
-        setTextOf(c, QStringLiteral("ebDriveID"), trimmedId);
+        c.setText(QStringLiteral("ebDriveID"), trimmedId);
         if (c.has(QStringLiteral("mbDriveID")))
-            setTextOf(c, QStringLiteral("mbDriveID"), trimmedId);
+            c.setText(QStringLiteral("mbDriveID"), trimmedId);
     }
     if (drive.size() > 66) {
         QString name = drive.mid(66, 20);
         while (name.endsWith(QLatin1Char(' ')))
             name.chop(1);
-        setTextOf(c, QStringLiteral("ebUserName"), name);
+        c.setText(QStringLiteral("ebUserName"), name);
         if (c.has(QStringLiteral("mbUserName")))
-            setTextOf(c, QStringLiteral("mbUserName"), name);
+            c.setText(QStringLiteral("mbUserName"), name);
     }
 
     const std::vector<Field>& all = fields();
