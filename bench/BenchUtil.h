@@ -7,6 +7,8 @@
 #include <QString>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -59,6 +61,23 @@ inline qint64 threadNanos() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 #endif
+}
+
+// Arguments of the benchmarks that time one settings file: "--runs N" and
+// the file (the given default when none is named).
+struct FileRuns {
+    QString path;
+    int runs;
+};
+inline FileRuns fileAndRuns(int argc, char** argv, const QString& defaultPath, int defaultRuns) {
+    FileRuns out{defaultPath, defaultRuns};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            out.runs = std::max(1, std::atoi(argv[++i]));
+        else
+            out.path = QString::fromLocal8Bit(argv[i]);
+    }
+    return out;
 }
 
 // Runs the event loop until pred() holds or timeoutMs has passed; pred()'s

@@ -4,6 +4,7 @@
 // changed), every question answered in turn Yes, No, Cancel. Prints the
 // median and the slowest run.
 //   vq_bench_audit_compare [FILE] [--runs N]
+#include "bench/BenchUtil.h"
 #include "app/MainWindow.h"
 #include "audit/Compare.h"
 #include "config/ExtModules.h"
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -44,14 +44,9 @@ QString changedDigits(QString line) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString path = QStringLiteral(VQ_BUSY_SETTINGS);
-    int runs = 50;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else
-            path = QString::fromLocal8Bit(argv[i]);
-    }
+    const benchutil::FileRuns args = benchutil::fileAndRuns(argc, argv, QStringLiteral(VQ_BUSY_SETTINGS), 50);
+    const QString path = args.path;
+    const int runs = args.runs;
 
     QTemporaryDir dir;
     TurnDialogs dialogs;

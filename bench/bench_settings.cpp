@@ -2,6 +2,7 @@
 // checked, applied to the editors with their handlers) and building and saving
 // it again, each repeated; prints the median and the slowest run.
 //   vq_bench_settings [FILE] [--runs N]
+#include "bench/BenchUtil.h"
 #include "app/MainWindow.h"
 #include "controls/ScriptedDialogs.h"
 #include "settings/SettingsFile.h"
@@ -12,7 +13,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -41,14 +41,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString path = QStringLiteral(VQ_BUSY_SETTINGS);
-    int runs = 50;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
-        else
-            path = QString::fromLocal8Bit(argv[i]);
-    }
+    const benchutil::FileRuns args = benchutil::fileAndRuns(argc, argv, QStringLiteral(VQ_BUSY_SETTINGS), 50);
+    const QString path = args.path;
+    const int runs = args.runs;
 
     QTemporaryDir dir;
     ctl::ScriptedDialogs dialogs;
