@@ -13,7 +13,7 @@
 #include "link/Dispatcher.h"
 #include "link/PacketSplitter.h"
 #include "link/Protocol.h"
-#include "link/SerialPort.h"
+#include <QSerialPort>
 #include "sim/SimPort.h"
 #include "sim/SimRelay.h"
 
@@ -345,13 +345,16 @@ public:
 // The floor under the front end's figure: a program that only keeps the same
 // line busy (the front end's frames played back on their own times, the
 // replies read and counted) with a 100 ms timer ticking, as the system timer
-// does. What the front end uses above this is its own work.
+// does. It is a plain serial port that reads every delivery as it comes; the
+// front end's own port reads an unfinished record in steps, so it can wake
+// less often than this.
 // `received` counts the bytes read; a negative percent: the port did not open.
 IdleFigure bareReader(const QString& device, const SentFrames& sent, qint64 spanMs, int ms, qint64& received) {
-    rlink::SerialPort port(device);
-    if (sent.frames.empty() || spanMs <= 0 || !port.open())
+    QSerialPort port(device);
+    port.setBaudRate(rlink::kBaudRate);
+    if (sent.frames.empty() || spanMs <= 0 || !port.open(QIODevice::ReadWrite))
         return {-1, 0};
-    QObject::connect(&port, &rlink::Port::bytesReceived, &port, [&](const QByteArray& b) { received += b.size(); });
+    QObject::connect(&port, &QSerialPort::readyRead, &port, [&] { received += port.readAll().size(); });
     QTimer tick;
     tick.setInterval(100);
     QObject::connect(&tick, &QTimer::timeout, &port, [] {});

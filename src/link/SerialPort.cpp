@@ -3,11 +3,35 @@
 #include "link/PortList.h"
 #include "link/Protocol.h"
 
+#include <QSocketNotifier>
+
 namespace rlink {
 
 SerialPort::SerialPort(const QString& name, QObject* parent) : Port(parent), m_name(name) {
-    connect(&m_port, &QSerialPort::readyRead, this, [this] { emit bytesReceived(m_port.readAll()); });
+    connect(&m_port, &QSerialPort::readyRead, this, &SerialPort::onReadyRead);
     connect(&m_port, &QSerialPort::errorOccurred, this, &SerialPort::onError);
+    m_readStep.setSingleShot(true);
+    m_readStep.setInterval(kReadStepMs);
+    connect(&m_readStep, &QTimer::timeout, this, &SerialPort::resumeReading);
+}
+
+void SerialPort::onReadyRead() {
+    const QByteArray bytes = m_port.readAll();
+    emit bytesReceived(bytes);
+    // The rest of an unfinished record is read in one step rather than as it
+    // trickles in; a finished one leaves the port listening at once, since the
+    // next record may be an answer the front end waits for.
+    if (bytes.isEmpty() || bytes.endsWith('#') || !m_port.isOpen() || !m_readNotifier ||
+        !m_readNotifier->isEnabled())
+        return;
+    m_readNotifier->setEnabled(false);
+    m_readStep.start();
+}
+
+void SerialPort::resumeReading() {
+    m_readStep.stop();
+    if (m_readNotifier && m_port.isOpen())
+        m_readNotifier->setEnabled(true);
 }
 
 SerialPort::~SerialPort() {
@@ -41,10 +65,17 @@ bool SerialPort::open() {
     m_port.setRequestToSend(true);
     m_port.clearError();
     m_error.clear();
+    // The port's reading notifier, to pause it between reading steps.
+    m_readNotifier = nullptr;
+    for (QSocketNotifier* n : m_port.findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly))
+        if (n->type() == QSocketNotifier::Read)
+            m_readNotifier = n;
     return true;
 }
 
 void SerialPort::close() {
+    m_readStep.stop();
+    m_readNotifier = nullptr;
     if (m_port.isOpen())
         m_port.close();
     m_port.clearError();
@@ -60,8 +91,13 @@ void SerialPort::clearBuffers() {
     if (!m_port.isOpen())
         return;
     // Records that have already arrived are handed on rather than thrown away
-    // half-read: the splitter sorts out anything stale.
-    if (m_port.bytesAvailable() > 0)
+    // half-read: the splitter sorts out anything stale. That includes what
+    // waits in the driver while the port is between reading steps.
+    if (readPaused()) {
+        resumeReading();
+        m_port.waitForReadyRead(0);
+    }
+    if (m_port.isOpen() && m_port.bytesAvailable() > 0)
         emit bytesReceived(m_port.readAll());
     m_port.clear(QSerialPort::AllDirections);
 }

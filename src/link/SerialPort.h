@@ -1,9 +1,19 @@
 // A real serial port: 19200 8N1, DTR and RTS on, no flow control.
+//
+// A record arrives in many small deliveries (a few characters each, every few
+// milliseconds). While one is still coming in, the port reads the line in
+// steps of kReadStepMs instead of waking for every delivery; a delivery that
+// ends a record is handed on at once. Where the platform's port gives no way
+// to pause its reading (Windows), every delivery is read as it comes.
 #pragma once
 
 #include "link/Port.h"
 
+#include <QPointer>
 #include <QSerialPort>
+#include <QTimer>
+
+class QSocketNotifier;
 
 namespace rlink {
 
@@ -21,9 +31,20 @@ public:
     void clearBuffers() override;
     QString errorString() const override { return m_error; }
 
+    // Reading steps while a record is incomplete: at 19200 baud about 38 characters.
+    static constexpr int kReadStepMs = 20;
+    // True while the port waits for the next reading step.
+    bool readPaused() const { return m_readStep.isActive(); }
+    // Tests lengthen the step to see it at work.
+    void setReadStep(int ms) { m_readStep.setInterval(ms); }
+
 private:
+    void onReadyRead();
+    void resumeReading();
     void onError(QSerialPort::SerialPortError error);
     QString m_name;
+    QPointer<QSocketNotifier> m_readNotifier; // the port's own, while open (null where it has none)
+    QTimer m_readStep;
     QString m_error;
     QSerialPort m_port;
     bool m_lost = false;

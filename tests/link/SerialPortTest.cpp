@@ -1,0 +1,105 @@
+// The serial port on a pseudo-terminal: an unfinished record is read in
+// steps, a finished one at once, and nothing waiting in the driver is lost.
+#include "link/SerialPort.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The relay's end of a pseudo-terminal; the port opens the other end.
+struct Line {
+    Line() {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0)
+            device = QString::fromLocal8Bit(ptsname(master));
+    }
+    ~Line() {
+        if (master >= 0)
+            close(master);
+    }
+    void send(const char* bytes) const { ASSERT_EQ(write(master, bytes, strlen(bytes)), ssize_t(strlen(bytes))); }
+    int master = -1;
+    QString device;
+};
+
+struct Received {
+    explicit Received(rlink::SerialPort& port) {
+        QObject::connect(&port, &rlink::Port::bytesReceived, &port, [this](const QByteArray& b) {
+            bytes += b;
+            ++deliveries;
+        });
+    }
+    QByteArray bytes;
+    int deliveries = 0;
+};
+
+// Runs the event loop for `ms` without waiting for anything in particular.
+void runFor(int ms) { QTest::qWait(ms); }
+
+} // namespace
+
+TEST(SerialPortTest, UnfinishedRecordIsReadInOneStepAndAFinishedOneAtOnce) {
+    Line line;
+    ASSERT_FALSE(line.device.isEmpty());
+    rlink::SerialPort port(line.device);
+    port.setReadStep(600);
+    ASSERT_TRUE(port.open()) << port.errorString().toStdString();
+    Received rx(port);
+
+    line.send("*A123");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rx.deliveries == 1; }, 2000));
+    EXPECT_EQ(rx.bytes, "*A123");
+    EXPECT_TRUE(port.readPaused()); // the record is not finished
+
+    // The rest trickles in while the port waits: nothing is read until the step ends.
+    line.send("456");
+    runFor(30);
+    line.send("789#");
+    runFor(100);
+    EXPECT_EQ(rx.bytes, "*A123");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rx.bytes == "*A123456789#"; }, 3000)) << rx.bytes.constData();
+    EXPECT_EQ(rx.deliveries, 2); // all the rest in one reading
+    EXPECT_FALSE(port.readPaused());
+
+    // A record that arrives finished is handed on at once, well inside a step.
+    line.send("*B1#");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rx.bytes.endsWith("*B1#"); }, 400));
+    EXPECT_FALSE(port.readPaused());
+}
+
+TEST(SerialPortTest, ClearingOrClosingBetweenStepsLosesNothingAndTheLineReopens) {
+    Line line;
+    ASSERT_FALSE(line.device.isEmpty());
+    rlink::SerialPort port(line.device);
+    port.setReadStep(5000);
+    ASSERT_TRUE(port.open());
+    Received rx(port);
+
+    line.send("*A1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rx.deliveries == 1; }, 2000));
+    ASSERT_TRUE(port.readPaused());
+    line.send("23#");
+    runFor(50); // in the driver, not yet read
+    EXPECT_EQ(rx.bytes, "*A1");
+    port.clearBuffers(); // hands on what had arrived before dropping the rest
+    EXPECT_EQ(rx.bytes, "*A123#");
+    EXPECT_FALSE(port.readPaused());
+
+    // Closed while waiting for a step: the step ends with the port, which opens again.
+    line.send("*C");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return port.readPaused(); }, 2000));
+    port.close();
+    EXPECT_FALSE(port.readPaused());
+    ASSERT_TRUE(port.open());
+    line.send("*D5#");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rx.bytes.endsWith("*D5#"); }, 2000)) << rx.bytes.constData();
+}
+#endif
