@@ -65,7 +65,9 @@ bool SerialPort::open() {
     m_port.setRequestToSend(true);
     m_port.clearError();
     m_error.clear();
-    // The port's reading notifier, to pause it between reading steps.
+    // On Unix the port reads through a notifier of its own (a child object):
+    // pausing it between reading steps leaves the bytes waiting in the driver.
+    // A port without one (Windows) is read at every delivery.
     m_readNotifier = nullptr;
     for (QSocketNotifier* n : m_port.findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly))
         if (n->type() == QSocketNotifier::Read)

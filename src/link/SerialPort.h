@@ -3,8 +3,8 @@
 // A record arrives in many small deliveries (a few characters each, every few
 // milliseconds). While one is still coming in, the port reads the line in
 // steps of kReadStepMs instead of waking for every delivery; a delivery that
-// ends a record is handed on at once. Where the platform's port gives no way
-// to pause its reading (Windows), every delivery is read as it comes.
+// ends a record is handed on at once. Where the platform's port has no
+// reading notifier to pause (Windows), every delivery is read as it comes.
 #pragma once
 
 #include "link/Port.h"
