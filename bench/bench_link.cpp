@@ -233,14 +233,23 @@ void benchDispatch(const QString& dataDir, int iterations) {
 
 // Counts, for the whole application, the timer events (each one a wake-up of
 // the event loop or part of one) and the paint events of every widget; with
-// `detail`, also per receiver, to find what still ticks.
+// `detail`, also per receiver, to find what still ticks. It sees every event,
+// so it counts beside the CPU figures, not during them, where it can.
 class EventCounter : public QObject {
 public:
-    explicit EventCounter(bool detail) : m_detail(detail) { qApp->installEventFilter(this); }
-    ~EventCounter() override { qApp->removeEventFilter(this); }
-    void reset() {
+    explicit EventCounter(bool detail) : m_detail(detail) {}
+    ~EventCounter() override { stop(); }
+    // Counts afresh from now on.
+    void start() {
         timers = paints = 0;
         m_byReceiver.clear();
+        m_clock.start();
+        qApp->installEventFilter(this);
+    }
+    // Stops counting; returns the seconds counted.
+    double stop() {
+        qApp->removeEventFilter(this);
+        return m_clock.isValid() ? double(m_clock.nsecsElapsed()) / 1e9 : 0;
     }
     qint64 timers = 0;
     qint64 paints = 0;
@@ -274,6 +283,7 @@ protected:
 private:
     bool m_detail;
     QHash<QString, qint64> m_byReceiver;
+    QElapsedTimer m_clock;
 };
 
 // Share of one core this process uses while the event loop runs idle for `ms`.
@@ -411,8 +421,11 @@ void benchIdle(const QString& dataDir, int seconds, int rounds, bool detail) {
     idleFor(500); // let the first layout and paint settle
     EventCounter events(detail);
 
-    // The window with its timers running and no port open.
+    // The window with its timers running and no port open (so few events that
+    // counting them costs nothing).
+    events.start();
     const IdleFigure unconnected = idleCpu(ms);
+    events.stop();
     const qint64 unconnectedTimers = events.timers, unconnectedPaints = events.paints;
     if (detail)
         printBusiest("not connected", events, unconnected.seconds);
@@ -446,7 +459,9 @@ void benchIdle(const QString& dataDir, int seconds, int rounds, bool detail) {
     struct PageFigures {
         std::vector<double> percent;
         double seconds = 0;
-        qint64 timers = 0, paints = 0, records = 0, sent = 0, received = 0;
+        qint64 records = 0, sent = 0, received = 0;
+        double countSeconds = 0; // the events are counted apart from the CPU figure
+        qint64 timers = 0, paints = 0;
     };
     PageFigures figures[std::size(pages)];
     SentFrames sent[std::size(pages)];
@@ -454,27 +469,37 @@ void benchIdle(const QString& dataDir, int seconds, int rounds, bool detail) {
     Shell& sh = form.shell();
     for (int round = 0; round < rounds; ++round) {
         for (size_t k = 0; k < std::size(pages); ++k) {
-            const auto& [page, caption] = pages[k];
-            sh.PageControl1->setCurrentWidget(sh.controls.widget(QString::fromLatin1(page)));
+            sh.PageControl1->setCurrentWidget(sh.controls.widget(QString::fromLatin1(pages[k].first)));
             idleFor(500); // the page's first show lays it out
-            if (round == 0 && !device.isEmpty()) {
+            PageFigures& f = figures[k];
+            // Events are counted while the page's frames are captured for the
+            // bare reader; without a relay process, during the CPU figure.
+            const bool countApart = round == 0 && !device.isEmpty();
+            auto countEvents = [&](double seconds) {
+                f.countSeconds += seconds;
+                f.timers += events.timers;
+                f.paints += events.paints;
+                if (detail)
+                    printBusiest(pages[k].second, events, seconds);
+            };
+            if (countApart) {
                 // What this page has the front end send, for the bare reader.
                 form.ComPort1().addObserver(&sent[k]);
+                events.start();
                 idleFor(kCaptureMs);
+                countEvents(events.stop());
                 form.ComPort1().removeObserver(&sent[k]);
             }
             const qint64 rx0 = form.ComPort1().bytesReceived;
             const qint64 tx0 = form.ComPort1().bytesSent;
             const qint64 acc0 = form.dispatcher().accepted;
-            events.reset();
+            if (device.isEmpty())
+                events.start();
             const IdleFigure polling = idleCpu(ms);
-            if (detail)
-                printBusiest(caption, events, polling.seconds);
-            PageFigures& f = figures[k];
+            if (device.isEmpty())
+                countEvents(events.stop());
             f.percent.push_back(polling.percent - simOnly.percent);
             f.seconds += polling.seconds;
-            f.timers += events.timers;
-            f.paints += events.paints;
             f.records += form.dispatcher().accepted - acc0;
             f.sent += form.ComPort1().bytesSent - tx0;
             f.received += form.ComPort1().bytesReceived - rx0;
@@ -510,7 +535,7 @@ void benchIdle(const QString& dataDir, int seconds, int rounds, bool detail) {
                fmt(frontEnd, 2) + QStringLiteral(" % of one core (") + each.join(QStringLiteral(", ")) + u')',
                QStringLiteral("front end < 1 %"), frontEnd < 1.0 ? QStringLiteral("PASS") : QStringLiteral("NOTE"));
         addRow(QStringLiteral("  timer events / repaints / records per second"),
-               perSecond(f.timers, f.seconds) + QStringLiteral(" / ") + perSecond(f.paints, f.seconds) +
+               perSecond(f.timers, f.countSeconds) + QStringLiteral(" / ") + perSecond(f.paints, f.countSeconds) +
                    QStringLiteral(" / ") + perSecond(f.records, f.seconds));
         addRow(QStringLiteral("  bytes sent / received per second"),
                perSecond(f.sent, f.seconds) + QStringLiteral(" / ") + perSecond(f.received, f.seconds));
