@@ -474,7 +474,6 @@ void benchIdle(const QString& dataDir, int seconds, int rounds, bool detail) {
             PageFigures& f = figures[k];
             // Events are counted while the page's frames are captured for the
             // bare reader; without a relay process, during the CPU figure.
-            const bool countApart = round == 0 && !device.isEmpty();
             auto countEvents = [&](double seconds) {
                 f.countSeconds += seconds;
                 f.timers += events.timers;
@@ -482,7 +481,7 @@ void benchIdle(const QString& dataDir, int seconds, int rounds, bool detail) {
                 if (detail)
                     printBusiest(pages[k].second, events, seconds);
             };
-            if (countApart) {
+            if (round == 0 && !device.isEmpty()) {
                 // What this page has the front end send, for the bare reader.
                 form.ComPort1().addObserver(&sent[k]);
                 events.start();

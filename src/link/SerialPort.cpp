@@ -15,14 +15,18 @@ SerialPort::SerialPort(const QString& name, QObject* parent) : Port(parent), m_n
     connect(&m_readStep, &QTimer::timeout, this, &SerialPort::resumeReading);
 }
 
+SerialPort::~SerialPort() {
+    if (m_port.isOpen())
+        m_port.close();
+}
+
 void SerialPort::onReadyRead() {
     const QByteArray bytes = m_port.readAll();
     emit bytesReceived(bytes);
     // The rest of an unfinished record is read in one step rather than as it
     // trickles in; a finished one leaves the port listening at once, since the
     // next record may be an answer the front end waits for.
-    if (bytes.isEmpty() || bytes.endsWith('#') || !m_port.isOpen() || !m_readNotifier ||
-        !m_readNotifier->isEnabled())
+    if (bytes.isEmpty() || bytes.endsWith('#') || !m_port.isOpen() || !m_readNotifier)
         return;
     m_readNotifier->setEnabled(false);
     m_readStep.start();
@@ -32,11 +36,6 @@ void SerialPort::resumeReading() {
     m_readStep.stop();
     if (m_readNotifier && m_port.isOpen())
         m_readNotifier->setEnabled(true);
-}
-
-SerialPort::~SerialPort() {
-    if (m_port.isOpen())
-        m_port.close();
 }
 
 bool SerialPort::open() {

@@ -41,9 +41,6 @@ struct Received {
     int deliveries = 0;
 };
 
-// Runs the event loop for `ms` without waiting for anything in particular.
-void runFor(int ms) { QTest::qWait(ms); }
-
 } // namespace
 
 TEST(SerialPortTest, UnfinishedRecordIsReadInOneStepAndAFinishedOneAtOnce) {
@@ -61,9 +58,9 @@ TEST(SerialPortTest, UnfinishedRecordIsReadInOneStepAndAFinishedOneAtOnce) {
 
     // The rest trickles in while the port waits: nothing is read until the step ends.
     line.send("456");
-    runFor(30);
+    QTest::qWait(30);
     line.send("789#");
-    runFor(100);
+    QTest::qWait(100);
     EXPECT_EQ(rx.bytes, "*A123");
     ASSERT_TRUE(QTest::qWaitFor([&] { return rx.bytes == "*A123456789#"; }, 3000)) << rx.bytes.constData();
     EXPECT_EQ(rx.deliveries, 2); // all the rest in one reading
@@ -87,7 +84,7 @@ TEST(SerialPortTest, ClearingOrClosingBetweenStepsLosesNothingAndTheLineReopens)
     ASSERT_TRUE(QTest::qWaitFor([&] { return rx.deliveries == 1; }, 2000));
     ASSERT_TRUE(port.readPaused());
     line.send("23#");
-    runFor(50); // in the driver, not yet read
+    QTest::qWait(50); // in the driver, not yet read
     EXPECT_EQ(rx.bytes, "*A1");
     port.clearBuffers(); // hands on what had arrived before dropping the rest
     EXPECT_EQ(rx.bytes, "*A123#");
