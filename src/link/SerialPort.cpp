@@ -26,7 +26,13 @@ void SerialPort::onReadyRead() {
     // The rest of an unfinished record is read in one step rather than as it
     // trickles in; a finished one leaves the port listening at once, since the
     // next record may be an answer the front end waits for.
-    if (bytes.isEmpty() || bytes.endsWith('#') || !m_port.isOpen() || !m_readNotifier)
+    if (bytes.isEmpty() || bytes.endsWith('#'))
+        return;
+    pauseReading();
+}
+
+void SerialPort::pauseReading() {
+    if (!m_port.isOpen() || !m_readNotifier)
         return;
     m_readNotifier->setEnabled(false);
     m_readStep.start();
