@@ -24,8 +24,8 @@ void SerialPort::onReadyRead() {
     const QByteArray bytes = m_port.readAll();
     emit bytesReceived(bytes);
     // The rest of an unfinished record is read in one step rather than as it
-    // trickles in; a finished one leaves the port listening at once, since the
-    // next record may be an answer the front end waits for.
+    // trickles in; a finished one leaves the port listening at once for
+    // whatever the relay sends unasked.
     if (bytes.isEmpty() || bytes.endsWith('#'))
         return;
     pauseReading();
@@ -91,7 +91,11 @@ void SerialPort::close() {
 bool SerialPort::write(const QByteArray& bytes) {
     if (!m_port.isOpen())
         return false;
-    return m_port.write(bytes) == bytes.size();
+    const bool written = m_port.write(bytes) == bytes.size();
+    // The answer starts coming in a few milliseconds later and takes longer
+    // than that to arrive: its first step begins now.
+    pauseReading();
+    return written;
 }
 
 void SerialPort::clearBuffers() {

@@ -1,10 +1,11 @@
 // A real serial port: 19200 8N1, DTR and RTS on, no flow control.
 //
 // A record arrives in many small deliveries (a few characters each, every few
-// milliseconds). While one is still coming in, the port reads the line in
-// steps of kReadStepMs instead of waking for every delivery; a delivery that
-// ends a record is handed on at once. Where the platform's port has no
-// reading notifier to pause (Windows), every delivery is read as it comes.
+// milliseconds). While one is still coming in, and after each request sent,
+// the port reads the line in steps of kReadStepMs instead of waking for every
+// delivery; a delivery that ends a record otherwise leaves it listening at
+// once. Where the platform's port has no reading notifier to pause (Windows),
+// every delivery is read as it comes.
 #pragma once
 
 #include "link/Port.h"

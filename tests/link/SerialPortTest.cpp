@@ -1,5 +1,6 @@
-// The serial port on a pseudo-terminal: an unfinished record is read in
-// steps, a finished one at once, and nothing waiting in the driver is lost.
+// The serial port on a pseudo-terminal: an unfinished record, or the reply to
+// a request, is read in steps, a finished record at once, and nothing waiting
+// in the driver is lost.
 #include "link/SerialPort.h"
 
 #include <QCoreApplication>
@@ -43,7 +44,7 @@ struct Received {
 
 } // namespace
 
-TEST(SerialPortTest, UnfinishedRecordIsReadInOneStepAndAFinishedOneAtOnce) {
+TEST(SerialPortTest, UnfinishedRecordOrReplyIsReadInOneStepAndAFinishedRecordAtOnce) {
     Line line;
     ASSERT_FALSE(line.device.isEmpty());
     rlink::SerialPort port(line.device);
@@ -70,6 +71,19 @@ TEST(SerialPortTest, UnfinishedRecordIsReadInOneStepAndAFinishedOneAtOnce) {
     line.send("*B1#");
     ASSERT_TRUE(QTest::qWaitFor([&] { return rx.bytes.endsWith("*B1#"); }, 400));
     EXPECT_FALSE(port.readPaused());
+
+    // After a request the reply comes in one reading when the step ends,
+    // however it trickles in.
+    ASSERT_TRUE(port.write("*?A#"));
+    EXPECT_TRUE(port.readPaused());
+    const int before = rx.deliveries;
+    line.send("*R1#");
+    QTest::qWait(100);
+    line.send("*S2");
+    QTest::qWait(100);
+    line.send("#");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rx.bytes.endsWith("*R1#*S2#"); }, 3000)) << rx.bytes.constData();
+    EXPECT_EQ(rx.deliveries, before + 1);
 }
 
 TEST(SerialPortTest, ClearingOrClosingBetweenStepsLosesNothingAndTheLineReopens) {
