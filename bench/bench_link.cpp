@@ -356,8 +356,8 @@ public:
 // line busy (the front end's frames played back on their own times, the
 // replies read and counted) with a 100 ms timer ticking, as the system timer
 // does. It is a plain serial port that reads every delivery as it comes; the
-// front end's own port reads an unfinished record in steps, so it can wake
-// less often than this.
+// front end's own port reads a reply and an unfinished record in steps, so it
+// wakes less often than this.
 // `received` counts the bytes read; a negative percent: the port did not open.
 IdleFigure bareReader(const QString& device, const SentFrames& sent, qint64 spanMs, int ms, qint64& received) {
     QSerialPort port(device);
