@@ -32,7 +32,9 @@ void SerialPort::onReadyRead() {
 }
 
 void SerialPort::pauseReading() {
-    if (!m_port.isOpen() || !m_readNotifier)
+    // A step under way is not lengthened: requests sent more often than the
+    // step must not keep the port from reading.
+    if (!m_port.isOpen() || !m_readNotifier || m_readStep.isActive())
         return;
     m_readNotifier->setEnabled(false);
     m_readStep.start();
@@ -40,8 +42,12 @@ void SerialPort::pauseReading() {
 
 void SerialPort::resumeReading() {
     m_readStep.stop();
-    if (m_readNotifier && m_port.isOpen())
-        m_readNotifier->setEnabled(true);
+    if (!m_readNotifier || !m_port.isOpen())
+        return;
+    m_readNotifier->setEnabled(true);
+    // What waited in the driver is read now, before anything else the
+    // program does can start another step.
+    m_port.waitForReadyRead(0);
 }
 
 bool SerialPort::open() {
@@ -104,10 +110,8 @@ void SerialPort::clearBuffers() {
     // Records that have already arrived are handed on rather than thrown away
     // half-read: the splitter sorts out anything stale. That includes what
     // waits in the driver while the port is between reading steps.
-    if (readPaused()) {
+    if (readPaused())
         resumeReading();
-        m_port.waitForReadyRead(0);
-    }
     if (m_port.isOpen() && m_port.bytesAvailable() > 0)
         emit bytesReceived(m_port.readAll());
     m_port.clear(QSerialPort::AllDirections);

@@ -86,6 +86,27 @@ TEST(SerialPortTest, UnfinishedRecordOrReplyIsReadInOneStepAndAFinishedRecordAtO
     EXPECT_EQ(rx.deliveries, before + 1);
 }
 
+TEST(SerialPortTest, RequestsSentFasterThanTheStepDoNotHoldUpReading) {
+    Line line;
+    ASSERT_FALSE(line.device.isEmpty());
+    rlink::SerialPort port(line.device);
+    port.setReadStep(100);
+    ASSERT_TRUE(port.open());
+    Received rx(port);
+
+    line.send("*A1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rx.deliveries == 1; }, 2000));
+    line.send("23#");
+    // A request every 20 ms for 600 ms: each step still ends on time.
+    bool readWhileSending = false;
+    for (int i = 0; i < 30 && !readWhileSending; ++i) {
+        ASSERT_TRUE(port.write("*?A#"));
+        QTest::qWait(20);
+        readWhileSending = rx.bytes == "*A123#";
+    }
+    EXPECT_TRUE(readWhileSending) << rx.bytes.constData();
+}
+
 TEST(SerialPortTest, ClearingOrClosingBetweenStepsLosesNothingAndTheLineReopens) {
     Line line;
     ASSERT_FALSE(line.device.isEmpty());
