@@ -10,6 +10,7 @@
 #ifdef Q_OS_UNIX
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -86,51 +87,55 @@ TEST(SerialPortTest, UnfinishedRecordOrReplyIsReadInOneStepAndAFinishedRecordAtO
     EXPECT_EQ(rx.deliveries, before + 1);
 }
 
-TEST(SerialPortTest, RequestsSentFasterThanTheStepDoNotHoldUpReading) {
+// A port on its own line, opened with a given step, that has read the first
+// piece of a record ("*A1") and waits for its step.
+class SerialPortMidRecord : public ::testing::Test {
+protected:
+    void openMidRecord(int stepMs) {
+        ASSERT_FALSE(line.device.isEmpty());
+        port = std::make_unique<rlink::SerialPort>(line.device);
+        port->setReadStep(stepMs);
+        ASSERT_TRUE(port->open()) << port->errorString().toStdString();
+        received = std::make_unique<Received>(*port);
+        line.send("*A1");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received->deliveries == 1; }, 2000));
+    }
     Line line;
-    ASSERT_FALSE(line.device.isEmpty());
-    rlink::SerialPort port(line.device);
-    port.setReadStep(100);
-    ASSERT_TRUE(port.open());
-    Received rx(port);
+    std::unique_ptr<rlink::SerialPort> port;
+    std::unique_ptr<Received> received;
+};
 
-    line.send("*A1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rx.deliveries == 1; }, 2000));
+TEST_F(SerialPortMidRecord, RequestsSentFasterThanTheStepDoNotHoldUpReading) {
+    ASSERT_NO_FATAL_FAILURE(openMidRecord(100));
+    const Received& rx = *received;
     line.send("23#");
     // A request every 20 ms for 600 ms: each step still ends on time.
     bool readWhileSending = false;
     for (int i = 0; i < 30 && !readWhileSending; ++i) {
-        ASSERT_TRUE(port.write("*?A#"));
+        ASSERT_TRUE(port->write("*?A#"));
         QTest::qWait(20);
         readWhileSending = rx.bytes == "*A123#";
     }
     EXPECT_TRUE(readWhileSending) << rx.bytes.constData();
 }
 
-TEST(SerialPortTest, ClearingOrClosingBetweenStepsLosesNothingAndTheLineReopens) {
-    Line line;
-    ASSERT_FALSE(line.device.isEmpty());
-    rlink::SerialPort port(line.device);
-    port.setReadStep(5000);
-    ASSERT_TRUE(port.open());
-    Received rx(port);
-
-    line.send("*A1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rx.deliveries == 1; }, 2000));
-    ASSERT_TRUE(port.readPaused());
+TEST_F(SerialPortMidRecord, ClearingOrClosingBetweenStepsLosesNothingAndTheLineReopens) {
+    ASSERT_NO_FATAL_FAILURE(openMidRecord(5000));
+    const Received& rx = *received;
+    ASSERT_TRUE(port->readPaused());
     line.send("23#");
     QTest::qWait(50); // in the driver, not yet read
     EXPECT_EQ(rx.bytes, "*A1");
-    port.clearBuffers(); // hands on what had arrived before dropping the rest
+    port->clearBuffers(); // hands on what had arrived before dropping the rest
     EXPECT_EQ(rx.bytes, "*A123#");
-    EXPECT_FALSE(port.readPaused());
+    EXPECT_FALSE(port->readPaused());
 
     // Closed while waiting for a step: the step ends with the port, which opens again.
     line.send("*C");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return port.readPaused(); }, 2000));
-    port.close();
-    EXPECT_FALSE(port.readPaused());
-    ASSERT_TRUE(port.open());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return port->readPaused(); }, 2000));
+    port->close();
+    EXPECT_FALSE(port->readPaused());
+    ASSERT_TRUE(port->open());
     line.send("*D5#");
     ASSERT_TRUE(QTest::qWaitFor([&] { return rx.bytes.endsWith("*D5#"); }, 2000)) << rx.bytes.constData();
 }
