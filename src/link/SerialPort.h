@@ -32,9 +32,9 @@ public:
     void clearBuffers() override;
     QString errorString() const override { return m_error; }
 
-    // Reading steps while a record is incomplete: at 19200 baud about 96
-    // characters, so most records, or the replies to one poll, come in one or
-    // two steps. Everything the program waits for runs on 100 ms or 350 ms
+    // Reading steps, after a request and while a record is incomplete: at
+    // 19200 baud about 96 characters, so most records, or the replies to one
+    // poll, come in one or two steps. Everything the program waits for runs on 100 ms or 350 ms
     // ticks, so a record seen this much later delays nothing.
     static constexpr int kReadStepMs = 50;
     // True while the port waits for the next reading step.
