@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -202,6 +201,7 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
     m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
     setStatusBar(m_statusBar);
     m_dispatcher.repaintStatus = [this] { m_statusBar->setLinkActivity(sh.st.linkActivity); };
+    sh.showStatus = [this](const QString& text) { m_statusBar->setNote(text); };
 
     connect(&m_comPort, &rlink::ComPort::packet, this,
             [this](const QByteArray& payload) { m_dispatcher.ComDataPacket1Packet(payload); });
@@ -226,6 +226,7 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
     installSubsystems(sh);
     FormCreate();
     m_form2->settingsFile = QDir(m_options.dataDir).filePath(QStringLiteral("frontend.ini"));
+    m_form2->showStatus = sh.showStatus;
     m_form2->FormCreate();
 }
 

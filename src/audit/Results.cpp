@@ -1,6 +1,7 @@
 #include "audit/Results.h"
 
 #include "controls/Controls.h"
+#include "controls/SaveFile.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QSaveFile>
 
 namespace audit {
 
@@ -91,14 +91,8 @@ QString writeError(const QString& path, const QString& reason) {
 }
 
 QString saveWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return writeError(path, f.errorString());
-    if (f.write(bytes) != bytes.size()) {
-        const QString reason = f.errorString();
-        f.cancelWriting();
+    if (const QString reason = ctl::saveFile(path, bytes); !reason.isEmpty())
         return writeError(path, reason);
-    }
-    if (!f.commit()) return writeError(path, f.errorString());
     return {};
 }
 

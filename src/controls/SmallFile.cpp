@@ -1,9 +1,10 @@
 #include "controls/SmallFile.h"
 
+#include "controls/SaveFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace ctl {
 
@@ -64,35 +65,14 @@ SmallFile readSmallFile(const QString& path, qint64 limit) {
 
 QString writeFileAtomically(const QString& path, const QByteArray& bytes, bool ownerOnly,
                             const std::function<void(QFileDevice&)>& opened) {
-    constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    bool placeholder = false;
-    if (ownerOnly) {
-        // The temporary file takes the permissions of the file it replaces
-        // and is made owner-only when there is none. Make sure there is one,
-        // owner-only from its creation, so no other user can open the
-        // temporary file before the secret is in it.
-        if (QFileInfo::exists(path)) {
-            QFile::setPermissions(path, kOwnerOnly);
-        } else {
-            QFile create(path);
-            placeholder = create.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly);
-        }
-    }
-    QSaveFile f(path);
-    QString why;
-    if (!f.open(QIODevice::WriteOnly)) {
-        why = f.errorString();
-    } else {
-        if (ownerOnly && !f.setPermissions(kOwnerOnly)) why = f.errorString();
-        if (why.isEmpty() && opened) opened(f);
-        if (why.isEmpty() && f.write(bytes) != bytes.size()) why = f.errorString();
-        if (!why.isEmpty())
-            f.cancelWriting();
-        else if (!f.commit())
-            why = f.errorString();
-    }
-    if (!why.isEmpty() && placeholder) QFile::remove(path);
-    return why;
+    return saveFileWith(
+        path,
+        [&](QFileDevice& f) {
+            if (opened)
+                opened(f);
+            return writeAll(f, bytes);
+        },
+        SaveOptions{ownerOnly});
 }
 
 QString quotedPath(const QString& path) {

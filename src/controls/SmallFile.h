@@ -35,8 +35,9 @@ struct SmallFile {
 // folder or a file that cannot be opened is Unreadable with the reason.
 SmallFile readSmallFile(const QString& path, qint64 limit = kSmallFileLimit);
 
-// Writes bytes to path through a temporary file in the same folder that is
-// renamed over it, so readers see the old file or the new one, never a part.
+// Writes bytes to path through the save helper (SaveFile.h): a temporary
+// file in the same folder, checked and synced, renamed over it, so readers
+// see the old file or the new one, never a part.
 // ownerOnly: the file (and its temporary file, before any byte is written)
 // can be read and written by its owner only. `opened` is called once the
 // temporary file is open and before anything is written to it. Returns an

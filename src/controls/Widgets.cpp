@@ -229,6 +229,10 @@ LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent) {
     addWidget(m_panels[0]);
     addWidget(m_activity);
     addWidget(m_panels[2]);
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("StatusNote"));
+    m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    addWidget(m_note, 1);
     m_panels[1]->hide();
     setSizeGripEnabled(false);
 }
@@ -255,5 +259,12 @@ void LinkStatusBar::setLinkActivity(int value) {
 }
 
 int LinkStatusBar::linkActivity() const { return m_activity->value; }
+
+void LinkStatusBar::setNote(const QString& text) {
+    m_note->setText(text);
+    m_note->setToolTip(text);
+}
+
+QString LinkStatusBar::note() const { return m_note->text(); }
 
 } // namespace ctl

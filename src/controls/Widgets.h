@@ -147,9 +147,14 @@ public:
     static int marksFor(int linkActivity);
     void setLinkActivity(int value);
     int linkActivity() const;
+    // The last thing a command reports having done or failed to do
+    // ("Saved to …"), beside the port panels until the next one.
+    void setNote(const QString& text);
+    QString note() const;
 
 private:
     QLabel* m_panels[3];
+    QLabel* m_note;
     class ActivityPanel* m_activity;
 };
 

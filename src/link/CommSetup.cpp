@@ -1,5 +1,7 @@
 #include "link/CommSetup.h"
 
+#include "controls/IniFile.h"
+#include "controls/SmallFile.h"
 #include "link/ComPort.h"
 
 #include <QComboBox>
@@ -7,7 +9,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalBlocker>
 
 namespace {
@@ -98,14 +99,15 @@ void TForm2::showDetails() { lbPortDetails->setText(m_details.value(ComComboBox1
 QString TForm2::rememberedPort() const {
     if (settingsFile.isEmpty())
         return {};
-    return QSettings(settingsFile, QSettings::IniFormat).value(kLastPortKey).toString();
+    return ctl::readIniValue(settingsFile, kLastPortKey).toString();
 }
 
 void TForm2::rememberPort() {
     if (settingsFile.isEmpty())
         return;
-    QSettings settings(settingsFile, QSettings::IniFormat);
-    settings.setValue(kLastPortKey, m_port.portName());
+    const QString why = ctl::writeIniValues(settingsFile, {{kLastPortKey, m_port.portName()}});
+    if (!why.isEmpty() && showStatus)
+        showStatus(QStringLiteral("The port could not be remembered in %1: %2").arg(ctl::quotedPath(settingsFile), why));
 }
 
 void TForm2::FormCreate() {

@@ -27,6 +27,8 @@ public:
     // The ini file where the port that last connected is remembered; empty:
     // nothing is remembered.
     QString settingsFile;
+    // Where a failure to remember the port is said (the status bar).
+    std::function<void(const QString&)> showStatus;
     // Entries always offered besides the present ports and the port's named
     // ones (the simulated relay): any port named on the command line.
     QStringList extraPorts;

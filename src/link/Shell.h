@@ -68,6 +68,13 @@ struct Shell {
     // "Upload setting from relay": the whole-configuration read, exactly as
     // its tool-bar button starts it.
     std::function<void()> readAllSettings;
+    // A line in the status bar saying what a command did or why it failed
+    // ("Saved to …"); set by the main window, empty in bare tests.
+    std::function<void(const QString&)> showStatus;
+    void status(const QString& text) const {
+        if (showStatus)
+            showStatus(text);
+    }
 
     // The content widget of a page ("tsActual"...), inside its scroll area.
     QWidget* page(const QString& name) const;

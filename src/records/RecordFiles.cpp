@@ -2,7 +2,8 @@
 
 #include "records/RecordTables.h"
 
-#include <QSaveFile>
+#include "controls/SaveFile.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -51,10 +52,15 @@ bool EventFile::writeLine(const QString& line) {
 bool EventFile::finish() {
     if (!m_file)
         return false;
+    // On disk before it takes the target's name: a rename of a file the
+    // system still holds in its cache can leave an empty target after a crash.
+    QString why = ctl::flushToDisk(*m_file);
     m_file->close();
-    const bool closedWell = m_file->error() == QFileDevice::NoError;
+    if (why.isEmpty() && m_file->error() != QFileDevice::NoError)
+        why = m_file->errorString();
+    const bool closedWell = why.isEmpty();
     if (!closedWell)
-        m_error = m_file->errorString();
+        m_error = why;
     m_file.reset();
     if (!closedWell)
         return false;
@@ -82,22 +88,13 @@ void EventFile::discard() {
 }
 
 bool writeRecordFile(const QString& path, const QStringList& lines, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += fileBytes(line);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    const QString why = ctl::saveFile(path, bytes);
+    if (!why.isEmpty() && error)
+        *error = why;
+    return why.isEmpty();
 }
 
 QString withXls(const QString& name) {

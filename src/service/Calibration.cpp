@@ -1,6 +1,7 @@
 #include "service/Calibration.h"
 
 #include "controls/Controls.h"
+#include "controls/SaveFile.h"
 #include "controls/Widgets.h"
 #include "link/Protocol.h"
 #include "link/Shell.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -387,10 +387,9 @@ void Calibration::bWriteCalbDiskClick() {
         path += QStringLiteral(".cal");
     m_lastFolder = QFileInfo(path).absolutePath();
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(calibrationFileText(*values)) < 0 || !file.commit()) {
+    if (const QString why = ctl::saveFile(path, calibrationFileText(*values)); !why.isEmpty()) {
         s.dialogs->error(QStringLiteral("The file \"%1\" could not be written: %2.")
-                             .arg(QDir::toNativeSeparators(path), file.errorString()));
+                             .arg(QDir::toNativeSeparators(path), why));
     }
 }
 

@@ -1,8 +1,9 @@
 #include "service/Sequencer.h"
 
+#include "controls/SaveFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace service {
 
@@ -143,9 +144,6 @@ SeqStep sequenceStep(int state, const QStringList& row, const SeqInputs& io) {
 // ---- ".sim" files -------------------------------------------------------------------
 
 QString writeSimFile(const QString& path, const QStringList& cells) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return f.errorString();
     QByteArray text;
     text.reserve(kSimFileLines * 6);
     for (int i = 0; i < kSimFileLines; ++i) {
@@ -155,9 +153,7 @@ QString writeSimFile(const QString& path, const QStringList& cells) {
         text += cell.toUtf8();
         text += "\r\n";
     }
-    if (f.write(text) != text.size() || !f.commit())
-        return f.errorString();
-    return {};
+    return ctl::saveFile(path, text);
 }
 
 SimFileRead readSimFile(const QString& path) {

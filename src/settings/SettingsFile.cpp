@@ -2,6 +2,7 @@
 
 #include "config/Fieldbus.h"
 #include "controls/Controls.h"
+#include "controls/SaveFile.h"
 #include "controls/RadioGroup.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <map>
 
@@ -831,17 +831,8 @@ QString readFile(const QString& path, QByteArray* bytes) {
 }
 
 QString saveAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile f(path);
-    auto failed = [&] {
-        f.cancelWriting();
-        return QStringLiteral("Cannot save file \"%1\". %2.").arg(QDir::toNativeSeparators(path), f.errorString());
-    };
-    if (!f.open(QIODevice::WriteOnly))
-        return failed();
-    if (f.write(bytes) != bytes.size())
-        return failed();
-    if (!f.commit())
-        return QStringLiteral("Cannot save file \"%1\". %2.").arg(QDir::toNativeSeparators(path), f.errorString());
+    if (const QString reason = ctl::saveFile(path, bytes); !reason.isEmpty())
+        return QStringLiteral("Cannot save file \"%1\". %2.").arg(QDir::toNativeSeparators(path), reason);
     return {};
 }
 

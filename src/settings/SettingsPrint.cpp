@@ -1,5 +1,7 @@
 #include "settings/SettingsPrint.h"
 
+#include "controls/SaveFile.h"
+
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -7,7 +9,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace settingsfile {
 
@@ -100,21 +101,17 @@ bool paintReport(QPagedPaintDevice& device, const QStringList& lines) {
 }
 
 QString saveReportPdf(const QString& path, const QStringList& lines, const QPageLayout& layout, int resolution) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return cannotSave(path, file.errorString());
-    {
+    const QString why = ctl::saveFileWith(path, [&](QFileDevice& file) {
         QPdfWriter pdf(&file);
         pdf.setPageLayout(layout);
         pdf.setResolution(resolution);
         pdf.setCreator(QStringLiteral("Vorquel Frontend"));
-        if (!paintReport(pdf, lines)) {
-            file.cancelWriting();
-            return cannotSave(path, QStringLiteral("The report could not be drawn"));
-        }
-    }
-    if (!file.commit())
-        return cannotSave(path, file.errorString());
+        if (!paintReport(pdf, lines))
+            return QStringLiteral("The report could not be drawn");
+        return QString();
+    });
+    if (!why.isEmpty())
+        return cannotSave(path, why);
     return {};
 }
 
