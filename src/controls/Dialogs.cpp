@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -95,9 +96,34 @@ QString QtDialogs::openFileName(const QString& caption, const QString& dir, cons
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
 }
 
+QString suffixOfFilter(const QString& filter) {
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
+    const QRegularExpressionMatch m = pattern.match(filter);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent, const QString& caption, const QString& dir,
+                                            const QString& filter) {
+    auto dialog = std::make_unique<QFileDialog>(parent, caption, dir, filter);
+    dialog->setObjectName(QStringLiteral("SaveDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    // The extension is added before the dialog asks whether to replace a
+    // file: "pump4" is checked as "pump4.set", not saved over it unasked.
+    const QStringList filters = filter.split(QStringLiteral(";;"));
+    dialog->setDefaultSuffix(suffixOfFilter(filters.value(0)));
+    QFileDialog* d = dialog.get();
+    QObject::connect(d, &QFileDialog::filterSelected, d,
+                     [d](const QString& chosen) { d->setDefaultSuffix(suffixOfFilter(chosen)); });
+    return dialog;
+}
+
 QString QtDialogs::saveFileName(const QString& caption, const QString& dir, const QString& filter) {
     showPendingNotices();
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter);
+    const auto dialog = makeSaveDialog(QApplication::activeWindow(), caption, dir, filter);
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
+    return dialog->selectedFiles().value(0);
 }
 
 QString QtDialogs::existingDirectory(const QString& caption, const QString& dir) {

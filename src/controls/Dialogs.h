@@ -5,8 +5,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QDialog;
+class QFileDialog;
+class QWidget;
 class QPrinter;
 
 namespace ctl {
@@ -49,6 +52,14 @@ public:
     void warning(const QString& text) { message(MsgKind::Warning, text, Ok); }
     bool confirm(const QString& text) { return message(MsgKind::Confirmation, text, Yes | No) == Yes; }
 };
+
+// "set" for "Settings (*.set)"; empty for a filter without one extension.
+QString suffixOfFilter(const QString& filter);
+// The save dialog every save command shows: the first filter's extension
+// (then the chosen filter's) is added to a name typed without one, before
+// the dialog's own question whether to replace an existing file.
+std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* parent, const QString& caption, const QString& dir,
+                                            const QString& filter);
 
 // The dialogs a person sees. A notice (a message whose only button is OK) is
 // shown from the event loop once the caller has returned, so a box raised

@@ -1,7 +1,9 @@
 #include "controls/SmallFile.h"
+#include "controls/Dialogs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -90,4 +92,23 @@ TEST(SmallFile, FailedWriteLeavesNothingBehind) {
     const QString path = dir.filePath(QStringLiteral("plain/secret.dat"));
     EXPECT_EQ(ctl::writeFileAtomically(path, "secret\n", true), QStringLiteral("Not a directory"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"plain"}));
+}
+
+// A name typed without its extension gets it before the dialog's own
+// overwrite question, from the filter in use.
+TEST(SaveDialog, AddsTheFiltersExtensionToATypedName) {
+    EXPECT_EQ(ctl::suffixOfFilter(QStringLiteral("Settings (*.set)")), QStringLiteral("set"));
+    EXPECT_EQ(ctl::suffixOfFilter(QStringLiteral("Calibration (*.cal)")), QStringLiteral("cal"));
+    EXPECT_EQ(ctl::suffixOfFilter(QStringLiteral("All files (*)")), QString());
+
+    QTemporaryDir dir;
+    const auto dialog = ctl::makeSaveDialog(nullptr, QStringLiteral("Save File"), dir.path(),
+                                            QStringLiteral("Settings (*.set);;Faults or events (*.xls)"));
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("set"));
+    dialog->selectNameFilter(QStringLiteral("Faults or events (*.xls)"));
+    emit dialog->filterSelected(QStringLiteral("Faults or events (*.xls)"));
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("xls"));
+    dialog->selectFile(QStringLiteral("pump4"));
+    EXPECT_EQ(dialog->selectedFiles().value(0), QDir(dir.path()).filePath(QStringLiteral("pump4.xls")));
 }
