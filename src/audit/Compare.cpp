@@ -1,6 +1,6 @@
 #include "audit/Compare.h"
 
-#include "config/ChangeRule.h"
+#include "link/ChangeRule.h"
 #include "config/Fieldbus.h"
 #include "controls/Controls.h"
 #include "controls/Dialogs.h"
@@ -1068,7 +1068,7 @@ std::function<void(QObject*)> changeRuleOf(Shell& shell) {
             if (auto* g = qobject_cast<ctl::CaptionGroup*>(o); g && shell.controls.has(g->objectName()))
                 block = g->objectName();
         if (!block.isEmpty())
-            config::markChanged(shell, block);
+            rlink::markChanged(shell, block);
         else if (!shell.st.LoadingSettingsFile && !shell.st.DecodingStatus)
             shell.st.SettingsSaved = false;
     };

@@ -1,6 +1,6 @@
 #include "config/CalcMaths.h"
 
-#include "live/Rounding.h"
+#include "controls/Rounding.h"
 
 #include <QLocale>
 #include <cmath>
@@ -123,7 +123,7 @@ int precisionB(double r) {
 
 double shownValue(const Reading& r) {
     const double scale = std::pow(10.0, r.decimals);
-    return live::roundHalfEven(r.value * scale) / scale;
+    return ctl::roundHalfEven(r.value * scale) / scale;
 }
 
 double curveLog(double x) {
@@ -187,7 +187,7 @@ Outcome loadCurrent(const QString& power, const QString& volts, const QString& p
     if (!std::isfinite(i))
         return outOfRange(kTooLarge, 0);
     Outcome o = shown(i, precisionA(i));
-    o.text = QString::number(live::roundHalfEvenInt(i));
+    o.text = QString::number(ctl::roundHalfEvenInt(i));
     return o;
 }
 
@@ -209,13 +209,13 @@ Outcome fullLoadSetting(const QString& current, const QString& model, const QStr
     if (se <= 0)
         return fail(kCheckModelCt, 3);
     const double m = i / (n * (double(pr) / se)) * 100.0;
-    if (!std::isfinite(m) || live::roundHalfEven(m) > 100) {
+    if (!std::isfinite(m) || ctl::roundHalfEven(m) > 100) {
         Outcome o = fail(kCheckModelCt, -1);
         o.clear = true;
         return o;
     }
     Outcome o;
-    o.text = QString::number(live::roundHalfEvenInt(m));
+    o.text = QString::number(ctl::roundHalfEvenInt(m));
     return o;
 }
 
@@ -230,7 +230,7 @@ Outcome curveClass(const QString& level, const QString& time) {
     if (!std::isfinite(cls))
         return outOfRange(kTooLarge, 0);
     Outcome o;
-    o.text = QString::number(live::roundHalfEvenInt(cls));
+    o.text = QString::number(ctl::roundHalfEvenInt(cls));
     return o;
 }
 
@@ -334,7 +334,7 @@ Outcome panelFullLoad(const QString& power, int voltIndex, int modelIndex, int p
     const double m = *p * 1000.0 * 100.0 / ((pf * eff / 10000.0) * volts * kSqrt3 * amps * ratio);
     if (!std::isfinite(m))
         return fail(kMlcRange, -1);
-    const double setting = live::roundHalfEven(m);
+    const double setting = ctl::roundHalfEven(m);
     if (setting > 100 || setting < 10)
         return fail(kMlcRange, -1);
     return shown(setting, 0);
@@ -352,7 +352,7 @@ Outcome panelCurveClass(const QString& level, const QString& time) {
     const double cls = *t / (curveLog(*l / 100.0) * kCurveK);
     if (!std::isfinite(cls))
         return outOfRange(kTooLarge, 0);
-    return shown(live::roundHalfEven(cls), 0);
+    return shown(ctl::roundHalfEven(cls), 0);
 }
 
 } // namespace config::calc

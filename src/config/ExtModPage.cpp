@@ -2,7 +2,7 @@
 #include "link/Dispatcher.h"
 #include "link/Scheduler.h"
 #include "link/Shell.h"
-#include "config/ChangeRule.h"
+#include "link/ChangeRule.h"
 #include "config/ExtModTables.h"
 #include "config/ExtModules.h"
 #include "controls/SpinEdit.h"
@@ -44,7 +44,7 @@ void ExtModules::buildPage() {
         se->setValue(initial);
         c.add(se);
         if (group)
-            trackChanges(s, se, s_(group));
+            rlink::trackChanges(s, se, s_(group));
         return se;
     };
     auto label = [&](const QString& name, const QString& text) {
@@ -149,7 +149,7 @@ void ExtModules::buildPage() {
                 const bool source = qstrcmp(row.caption, "Source") == 0;
                 editor = source ? list(s_(row.control[ch]), itemList(kSourceItems, std::size(kSourceItems)))
                                 : list(s_(row.control[ch]), itemList(kOutputTypeItems, std::size(kOutputTypeItems)));
-                trackChanges(s, editor, QStringLiteral("GroupBox76"));
+                rlink::trackChanges(s, editor, QStringLiteral("GroupBox76"));
             } else {
                 editor = spin(s_(row.control[ch]), row.min, row.max, row.step, row.initial[ch], "GroupBox76");
             }

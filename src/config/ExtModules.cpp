@@ -4,7 +4,7 @@
 #include "link/Scheduler.h"
 #include "link/Shell.h"
 #include "controls/Progress.h"
-#include "config/ChangeRule.h"
+#include "link/ChangeRule.h"
 #include "config/ExtModReading.h"
 #include "config/ExtModTables.h"
 #include "controls/SpinEdit.h"
@@ -208,7 +208,7 @@ void ExtModules::cbRTD_typeChange(int sensor) {
         showCalibration(Pt100);
         break;
     }
-    markChanged(s, QStringLiteral("GroupBox91"));
+    rlink::markChanged(s, QStringLiteral("GroupBox91"));
 }
 
 // ---- D record and frame -------------------------------------------------------------

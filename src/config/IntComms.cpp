@@ -4,7 +4,7 @@
 #include "link/Scheduler.h"
 #include "link/Shell.h"
 #include "controls/Progress.h"
-#include "config/ChangeRule.h"
+#include "link/ChangeRule.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 #include "link/Protocol.h"
@@ -306,7 +306,7 @@ void IntComms::build(Shell& sh) {
     connect(sel, &QComboBox::currentIndexChanged, this, [this] { cbCommsProtocolChange(); });
     for (const char* n : {"seCommsAddr", "cbBaudRate", "cbGSD_Support", "seModTimeOut", "edActualAddr",
                           "edCommandAddr", "edSetAddr", "cbRZComp"})
-        trackChanges(s, s.controls.object(QString::fromLatin1(n)), kGroup);
+        rlink::trackChanges(s, s.controls.object(QString::fromLatin1(n)), kGroup);
     struct GridHandler {
         const char* grid;
         void (IntComms::*handler)();
@@ -397,7 +397,7 @@ void IntComms::refillBaudRates() {
 void IntComms::cbCommsProtocolChange() {
     applyView();
     refillBaudRates();
-    markChanged(s, kGroup);
+    rlink::markChanged(s, kGroup);
 }
 
 void IntComms::selectProtocol(int index) {

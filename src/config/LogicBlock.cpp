@@ -4,7 +4,7 @@
 #include "link/Scheduler.h"
 #include "link/Shell.h"
 #include "controls/Progress.h"
-#include "config/ChangeRule.h"
+#include "link/ChangeRule.h"
 #include "config/RelaysBlock.h"
 #include "config/StarterBlock.h"
 #include "controls/SpinEdit.h"
@@ -103,7 +103,7 @@ void LogicBlock::buildPage() {
     auto* group = s.controls.group(QString::fromLatin1(kGroup));
     auto* groupLay = static_cast<QVBoxLayout*>(group->layout());
 
-    auto track = [this](QObject* editor) { trackChanges(s, editor, QString::fromLatin1(kGroup)); };
+    auto track = [this](QObject* editor) { rlink::trackChanges(s, editor, QString::fromLatin1(kGroup)); };
     auto combo = [&](const QString& objName, const QStringList& items, int initial = 0) {
         auto* cb = new ctl::ComboList;
         cb->setObjectName(objName);
@@ -328,7 +328,7 @@ void LogicBlock::decode(const rlink::RecordReader& r) {
     applyFields(s, kLogicFields, r);
     refreshTruthTables();
     // Values from the relay leave the settings unsaved (the caption stays "From Relay").
-    markChanged(s, QString::fromLatin1(kGroup));
+    rlink::markChanged(s, QString::fromLatin1(kGroup));
 }
 
 void LogicBlock::bRxControlLogicClick() {

@@ -1,7 +1,7 @@
 #include "config/RelaysBlock.h"
 
 #include "link/Shell.h"
-#include "config/ChangeRule.h"
+#include "link/ChangeRule.h"
 #include "config/LogicStarterFields.h"
 #include "controls/Widgets.h"
 
@@ -52,7 +52,7 @@ ctl::ComboList* coilSelector(Shell& shell, const char* name, const QStringList& 
     cb->setMaxVisibleItems(20);
     cb->setItemIndexQuiet(0);
     shell.controls.add(cb);
-    trackChanges(shell, cb, QString::fromLatin1(group));
+    rlink::trackChanges(shell, cb, QString::fromLatin1(group));
     return cb;
 }
 

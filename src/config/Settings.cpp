@@ -4,7 +4,7 @@
 #include "link/Scheduler.h"
 #include "link/Shell.h"
 #include "controls/Progress.h"
-#include "config/ChangeRule.h"
+#include "link/ChangeRule.h"
 #include "config/SettingsTables.h"
 #include "controls/RadioGroup.h"
 #include "controls/SpinEdit.h"
@@ -228,7 +228,7 @@ void Settings::buildPage() {
 
 void Settings::connectHandlers() {
     ctl::Controls& c = s.controls;
-    auto track = [&](const char* name) { trackChanges(s, c.object(QString::fromLatin1(name)), kGroup); };
+    auto track = [&](const char* name) { rlink::trackChanges(s, c.object(QString::fromLatin1(name)), kGroup); };
     for (const SpinDef& d : spinEditors())
         track(d.name);
     for (const char* name : {"cbML_TimeSelector", "cbRelMod"})
@@ -245,7 +245,7 @@ void Settings::connectHandlers() {
     connect(c.get<ctl::RadioGroup>(QStringLiteral("rgMTR_Select")), &ctl::RadioGroup::clicked, this,
             [this] { rgMTR_SelectClick(); });
     connect(c.get<ctl::RadioGroup>(QStringLiteral("rgUC_PF_Select")), &ctl::RadioGroup::clicked, this,
-            [this] { markChanged(s, kGroup); });
+            [this] { rlink::markChanged(s, kGroup); });
     connect(c.check(QStringLiteral("cbIsoLockOut_Dis")), &QAbstractButton::toggled, this,
             [this] { cbIsoLockOut_DisClick(); });
 
@@ -340,7 +340,7 @@ void Settings::tsSettingsShow() {
 
 void Settings::cbStarterTypeChange() {
     starterDependent();
-    markChanged(s, kGroup);
+    rlink::markChanged(s, kGroup);
 }
 
 void Settings::cbEL_SelectorChange() {
@@ -348,23 +348,23 @@ void Settings::cbEL_SelectorChange() {
     for (QWidget* w : m_elDelayParts)
         if (w)
             w->setVisible(definiteTime);
-    markChanged(s, kGroup);
+    rlink::markChanged(s, kGroup);
 }
 
 void Settings::rgMTR_SelectClick() {
     s.controls.check(QStringLiteral("cbFailSave_Sel"))
         ->setEnabled(s.controls.get<ctl::RadioGroup>(QStringLiteral("rgMTR_Select"))->itemIndex() == 0);
-    markChanged(s, kGroup);
+    rlink::markChanged(s, kGroup);
 }
 
 void Settings::cbIsoLockOut_DisClick() {
     rlink::bitSet(s.controls.check(QStringLiteral("cbIsoLockOut_Dis"))->checkState(), s.st.FeatureFlags2, 5);
-    markChanged(s, kGroup);
+    rlink::markChanged(s, kGroup);
 }
 
-void Settings::cbVSelectorChange() { markChanged(s, kGroup); }
+void Settings::cbVSelectorChange() { rlink::markChanged(s, kGroup); }
 
-void Settings::cbExpModConnectClick() { markChanged(s, kGroup); }
+void Settings::cbExpModConnectClick() { rlink::markChanged(s, kGroup); }
 
 // ---- feature bytes --------------------------------------------------------------
 
@@ -453,6 +453,7 @@ void Settings::decode(const rlink::RecordReader& r) {
     const int prim = c.spin(QStringLiteral("seCTprim"))->value();
     const int sec = c.spin(QStringLiteral("seCTsec"))->value();
     CtRatio = sec != 0 ? double(prim) / double(sec) : 0.0;
+    s.st.CtRatio = CtRatio;
     setDisplayText(c, QStringLiteral("mbCT_Ratio"), QString::number(prim) + QStringLiteral(" : ") + QString::number(sec));
 
     spreadFeatureFlags();

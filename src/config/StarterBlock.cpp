@@ -4,7 +4,7 @@
 #include "link/Scheduler.h"
 #include "link/Shell.h"
 #include "controls/Progress.h"
-#include "config/ChangeRule.h"
+#include "link/ChangeRule.h"
 #include "config/RelaysBlock.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
@@ -178,7 +178,7 @@ StarterBlock::StarterBlock(Shell& sh) : QObject(sh.window), s(sh) {
 void StarterBlock::buildPage() {
     auto* group = s.controls.group(QString::fromLatin1(kGroup));
     auto* groupLay = static_cast<QVBoxLayout*>(group->layout());
-    auto track = [this](QObject* editor) { trackChanges(s, editor, QString::fromLatin1(kGroup)); };
+    auto track = [this](QObject* editor) { rlink::trackChanges(s, editor, QString::fromLatin1(kGroup)); };
     auto combo = [&](const QString& objName, const QStringList& items) {
         auto* cb = new ctl::ComboList;
         cb->setObjectName(objName);
@@ -309,7 +309,7 @@ QByteArray StarterBlock::buildFrame(QWidget** failed) const {
 
 void StarterBlock::decode(const rlink::RecordReader& r) {
     applyFields(s, kStarterFields, r);
-    markChanged(s, QString::fromLatin1(kGroup));
+    rlink::markChanged(s, QString::fromLatin1(kGroup));
 }
 
 void StarterBlock::bRxStarterConfigFromRLClick() {
@@ -388,7 +388,7 @@ void StarterBlock::bFactDefaultStartersClick() {
         s.controls.spin(QString::fromLatin1(name))->setValue(value);
     setItem(QStringLiteral("cbFeedback"), 2);
     // The page now holds the user's choice even where a value did not change.
-    markChanged(s, QString::fromLatin1(kGroup));
+    rlink::markChanged(s, QString::fromLatin1(kGroup));
 }
 
 void StarterBlock::tsStartersShow() {

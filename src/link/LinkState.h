@@ -95,6 +95,10 @@ struct LinkState {
     bool LoadingSettingsFile = false;
     bool SettingsSaved = true;
 
+    // Interposing CT ratio (primary / secondary) of the last settings block
+    // applied; 0 until a ratio is known. The live values scale by it.
+    double CtRatio = 0;
+
     int identityPollCount = 0;
     bool massDownloadActive = false;
     int massDownloadStep = 0; // the whole-configuration write's next step, 0..8

@@ -2,7 +2,6 @@
 #include "link/Scheduler.h"
 #include "link/Shell.h"
 #include "live/Install.h"
-#include "config/Settings.h"
 #include "live/ActualValues.h"
 
 namespace live {
@@ -15,18 +14,12 @@ ActualValues::ActualValues(Shell& shell) : QObject(shell.window), sh(shell) {
 
 ActualValues* actualValues(QObject& window) { return window.findChild<ActualValues*>(QStringLiteral("ActualValues")); }
 
-double ActualValues::ctRatio() {
-    // The settings block keeps the ratio of the last S record it applied.
-    if (!settings)
-        settings = sh.window->findChild<config::Settings*>(QString(), Qt::FindDirectChildrenOnly);
-    return settings ? settings->CtRatio : CtRatio;
-}
+double ActualValues::ctRatio() const { return sh.st.CtRatio; }
+void ActualValues::setCtRatio(double ratio) { sh.st.CtRatio = ratio; }
 
 void setCtRatio(QObject& window, double ratio) {
-    if (auto* s = window.findChild<config::Settings*>(QString(), Qt::FindDirectChildrenOnly))
-        s->CtRatio = ratio;
     if (ActualValues* a = actualValues(window))
-        a->CtRatio = ratio;
+        a->setCtRatio(ratio);
 }
 
 void installActual(Shell& sh) {

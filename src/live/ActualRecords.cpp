@@ -10,7 +10,7 @@
 #include "live/ActualUi.h"
 #include "live/ActualValues.h"
 #include "live/Revision.h"
-#include "live/Rounding.h"
+#include "controls/Rounding.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -153,7 +153,7 @@ double insulationResistance(int raw) {
 QString insulationText(double resistance) {
     if (resistance >= 80)
         return QStringLiteral("Infinite ");
-    return n2s(roundHalfEvenInt(resistance));
+    return n2s(ctl::roundHalfEvenInt(resistance));
 }
 
 long long timeToTrip(int imaxPercent, int thermalCurve, int thermalCapacity) {
@@ -162,7 +162,7 @@ long long timeToTrip(int imaxPercent, int thermalCurve, int thermalCapacity) {
     const double x = imaxPercent / 100.0;
     const double x2 = x * x;
     const double t = std::log(x2 / (x2 - 1.0)) * thermalCurve * 35.499;
-    return roundHalfEvenInt(t - t * thermalCapacity / 100.0);
+    return ctl::roundHalfEvenInt(t - t * thermalCapacity / 100.0);
 }
 
 double trueCurrent(int imaxPercent, int rating, double ctRatio, int fullLoadPercent) {
@@ -179,19 +179,19 @@ QString tenthsText(long long tenths) {
 }
 
 QString apparentPower(int vmax, double current) {
-    return tenthsText(roundHalfEvenInt(double(vmax) * 3.0 * current / 100.0));
+    return tenthsText(ctl::roundHalfEvenInt(double(vmax) * 3.0 * current / 100.0));
 }
 
 QString realPower(int vmax, double current, int powerFactor) {
-    return tenthsText(roundHalfEvenInt(double(vmax) * 3.0 * current * powerFactor / 10000.0));
+    return tenthsText(ctl::roundHalfEvenInt(double(vmax) * 3.0 * current * powerFactor / 10000.0));
 }
 
 int voltageSectionLow(double reference, int limLo) {
-    return int(roundHalfEvenInt(reference * (100 - limLo) / 100.0));
+    return int(ctl::roundHalfEvenInt(reference * (100 - limLo) / 100.0));
 }
 
 int voltageSectionHigh(double reference, int limHi) {
-    return int(roundHalfEvenInt(reference * (100 + limHi) / 100.0));
+    return int(ctl::roundHalfEvenInt(reference * (100 + limHi) / 100.0));
 }
 
 } // namespace rules
@@ -372,7 +372,7 @@ void ActualValues::decodeActual(const rlink::RecordReader& r) {
         ui::setFieldColor(vmaxField, ui::lime());
 
     // 5. Line voltage.
-    f.lineVolt->setText(n2s(roundHalfEvenInt(vmax * 1.73205)));
+    f.lineVolt->setText(n2s(ctl::roundHalfEvenInt(vmax * 1.73205)));
 
     // 6. Insulation resistance (colour and visibility follow the status record).
     insulationResistance = rules::insulationResistance(at(AField::Insulation));

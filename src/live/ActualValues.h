@@ -16,9 +16,6 @@ struct Shell;
 namespace rlink {
 class RecordReader;
 }
-namespace config {
-class Settings;
-}
 
 namespace live {
 
@@ -119,10 +116,9 @@ public:
     std::function<void()> simulationEnded;
     int starterLocation = 0;
     std::array<quint8, kStatusBytes> statusBytes{};
-    // Interposing CT ratio (primary / secondary): the one the settings block
-    // keeps when it is installed, else this one; 0 until a ratio is known.
-    double CtRatio = 0;
-    double ctRatio();
+    // Interposing CT ratio: the one the settings block last applied.
+    double ctRatio() const;
+    void setCtRatio(double ratio);
     // Rated current of the last known relay model (0 until a model is known).
     int rating = 0;
     double trueCurrent = 0;
@@ -135,13 +131,12 @@ private:
     Fields& fields();
     Shell& sh;
     std::shared_ptr<Fields> m_fields; // shared_ptr: Fields is complete only where it is used
-    QPointer<config::Settings> settings;
 };
 
 // The installed instance (nullptr before installActual ran).
 ActualValues* actualValues(QObject& window);
-// Sets the CT ratio where the true current reads it (the settings block's
-// when installed).
+// Sets the CT ratio the true current reads (the settings block sets it when
+// it applies a record).
 void setCtRatio(QObject& window, double ratio);
 
 } // namespace live

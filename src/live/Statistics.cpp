@@ -4,7 +4,7 @@
 #include "link/Scheduler.h"
 #include "link/Shell.h"
 #include "controls/Progress.h"
-#include "config/ChangeRule.h"
+#include "link/ChangeRule.h"
 #include "controls/Widgets.h"
 #include "link/Protocol.h"
 #include "live/ClockStatsSupport.h"
@@ -182,7 +182,7 @@ void Statistics::buildPage() {
         ed->installEventFilter(this);
         s.controls.add(ed);
         userForm->addRow(QString::fromLatin1(e.label), ed);
-        config::trackChanges(s, ed, kUserGroup);
+        rlink::trackChanges(s, ed, kUserGroup);
     }
     static_cast<QVBoxLayout*>(user->layout())->addLayout(userForm);
     QAbstractButton* send = s.controls.button(QStringLiteral("pbUserName"));

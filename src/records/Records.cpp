@@ -6,7 +6,7 @@
 #include "link/Protocol.h"
 #include "link/Shell.h"
 #include "live/Clock.h"
-#include "live/Rounding.h"
+#include "controls/Rounding.h"
 #include "records/RecordTables.h"
 
 #include <QDir>
@@ -269,7 +269,7 @@ void EventHistory::progressNote(const QString& text) {
 }
 
 void EventHistory::setFileBar() {
-    const int pos = int(live::roundHalfEvenInt(double(eventCounter) * 100.0 / kEventSlots));
+    const int pos = int(ctl::roundHalfEvenInt(double(eventCounter) * 100.0 / kEventSlots));
     const int bar = std::clamp(pos, 0, 100);
     auto* pb = s.controls.get<QProgressBar>(QStringLiteral("pbEventDownload"));
     if (pb->value() != bar || pb->value() == 0)
@@ -288,7 +288,7 @@ void EventHistory::setFileBar() {
 
 void EventHistory::setQuickBar() {
     const double pos = (double(eventCounter) * 100.0 - 120000.0) / 200.0;
-    const int bar = std::clamp(int(live::roundHalfEvenInt(pos)), 0, 100);
+    const int bar = std::clamp(int(ctl::roundHalfEvenInt(pos)), 0, 100);
     auto* pb = s.controls.get<QProgressBar>(QStringLiteral("pbQuickEventView"));
     if (pb->value() != bar)
         pb->setValue(bar);

@@ -1,7 +1,7 @@
 #include "service/SpectrumMath.h"
 
 #include "link/Protocol.h"
-#include "live/Rounding.h"
+#include "controls/Rounding.h"
 
 #include <cmath>
 
@@ -61,7 +61,7 @@ std::optional<SpectrumSamples> decodeHarmonics(const QByteArray& payload) {
 }
 
 QString amplitudeText(double percent) {
-    const long long tenths = live::roundHalfEvenInt(percent * 10);
+    const long long tenths = ctl::roundHalfEvenInt(percent * 10);
     // Magnitudes are never negative; QString::number keeps "." in any locale.
     const long long whole = tenths / 10;
     const long long frac = tenths % 10;

@@ -1,4 +1,4 @@
-#include "live/Rounding.h"
+#include "controls/Rounding.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
-        EXPECT_EQ(live::roundHalfEvenInt(c.in), c.out);
-        EXPECT_EQ(live::roundHalfEven(c.in), double(c.out));
+        EXPECT_EQ(ctl::roundHalfEvenInt(c.in), c.out);
+        EXPECT_EQ(ctl::roundHalfEven(c.in), double(c.out));
     }
 }
 
 TEST(RoundHalfEven, NonFiniteValuesNeverBecomeGarbage) {
-    EXPECT_EQ(live::roundHalfEvenInt(std::nan("")), 0);
-    EXPECT_GT(live::roundHalfEvenInt(HUGE_VAL), 0);
-    EXPECT_LT(live::roundHalfEvenInt(-HUGE_VAL), 0);
+    EXPECT_EQ(ctl::roundHalfEvenInt(std::nan("")), 0);
+    EXPECT_GT(ctl::roundHalfEvenInt(HUGE_VAL), 0);
+    EXPECT_LT(ctl::roundHalfEvenInt(-HUGE_VAL), 0);
 }

@@ -8,7 +8,7 @@
 class QObject;
 struct Shell;
 
-namespace config {
+namespace rlink {
 
 // Runs the change rule for the block whose caption group is `group`.
 void markChanged(Shell& shell, const QString& group);
@@ -16,4 +16,4 @@ void markChanged(Shell& shell, const QString& group);
 // drop-down lists, check boxes, edits, radio buttons, table cells).
 void trackChanges(Shell& shell, QObject* editor, const QString& group);
 
-} // namespace config
+} // namespace rlink

@@ -1,4 +1,4 @@
-#include "config/ChangeRule.h"
+#include "link/ChangeRule.h"
 
 #include "controls/Progress.h"
 #include "link/Shell.h"
@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
-namespace config {
+namespace rlink {
 
 void markChanged(Shell& shell, const QString& group) {
     if (shell.st.LoadingSettingsFile || shell.st.DecodingStatus)
@@ -38,4 +38,4 @@ void trackChanges(Shell& shell, QObject* editor, const QString& group) {
         throw ctl::MissingControl(("no change signal for " + editor->objectName()).toStdString());
 }
 
-} // namespace config
+} // namespace rlink

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace live {
+namespace ctl {
 
 inline double roundHalfEven(double v) {
     if (!std::isfinite(v))
@@ -36,4 +36,4 @@ inline long long roundHalfEvenInt(double v) {
     return (long long)r;
 }
 
-} // namespace live
+} // namespace ctl
