@@ -8,7 +8,7 @@
 #include "app/MainWindow.h"
 #include "audit/Compare.h"
 #include "config/ExtModules.h"
-#include "config/IntComms.h"
+#include "comms/IntComms.h"
 #include "controls/ScriptedDialogs.h"
 #include "settings/SettingsFile.h"
 

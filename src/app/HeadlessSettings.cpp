@@ -7,7 +7,7 @@
 #include "app/AppStart.h"
 #include "app/MainWindow.h"
 #include "config/LogicStarterFields.h"
-#include "config/WritePopup.h"
+#include "writeset/WritePopup.h"
 #include "link/CommSetup.h"
 #include "link/Port.h"
 #include "controls/Progress.h"

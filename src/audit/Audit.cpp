@@ -6,7 +6,7 @@
 #include "audit/Upgrade.h"
 #include "audit/VersionCheck.h"
 #include "config/ExtModules.h"
-#include "config/IntComms.h"
+#include "comms/IntComms.h"
 #include "config/LogicBlock.h"
 #include "config/Settings.h"
 #include "config/StarterBlock.h"

@@ -1,7 +1,7 @@
 #include "audit/Compare.h"
 
 #include "link/ChangeRule.h"
-#include "config/Fieldbus.h"
+#include "comms/Fieldbus.h"
 #include "controls/Controls.h"
 #include "controls/Dialogs.h"
 #include "controls/RadioGroup.h"

@@ -1,4 +1,8 @@
-// Installs the configuration pages into the main window's shared context.
+// Installs the configuration blocks' pages into the main window's shared
+// context: parameter settings, control logic, starter, output relays and the
+// external modules, with the rules every editor follows. The communication
+// blocks (comms/), the calculators (calc/) and the whole-configuration write
+// (writeset/) have folders of their own.
 #pragma once
 
 struct Shell;
@@ -6,9 +10,6 @@ struct Shell;
 namespace config {
 void installSettings(Shell& sh);     // parameter settings block, editor rules
 void installLogicStarter(Shell& sh); // control logic, starter, output relays
-void installModules(Shell& sh);      // external modules, fieldbus pickers
-void installComms(Shell& sh);        // communication network, internal and external comms
-void installCalculators(Shell& sh);  // calculator page and the Settings-page panels
+void installModules(Shell& sh);      // external modules
 void installEditorRules(Shell& sh);  // exit rules of every editor (after all pages exist)
-void installWriteSet(Shell& sh);     // whole-configuration write (after every writer exists)
 } // namespace config

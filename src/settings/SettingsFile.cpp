@@ -1,6 +1,6 @@
 #include "settings/SettingsFile.h"
 
-#include "config/Fieldbus.h"
+#include "comms/Fieldbus.h"
 #include "controls/Controls.h"
 #include "controls/SaveFile.h"
 #include "controls/RadioGroup.h"

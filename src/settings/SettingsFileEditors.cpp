@@ -1,7 +1,7 @@
 // The reader's handlers, taken from the pages that own them.
-#include "config/ExtComms.h"
+#include "comms/ExtComms.h"
 #include "config/ExtModules.h"
-#include "config/IntComms.h"
+#include "comms/IntComms.h"
 #include "config/LogicBlock.h"
 #include "config/Settings.h"
 #include "settings/SettingsFile.h"

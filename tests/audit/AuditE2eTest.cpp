@@ -6,7 +6,7 @@
 
 #include "audit/AuditViews.h"
 #include "audit/VersionCheck.h"
-#include "config/Fieldbus.h"
+#include "comms/Fieldbus.h"
 #include "controls/SpinEdit.h"
 #include "link/LinkEvent.h"
 #include "settings/SettingsFile.h"

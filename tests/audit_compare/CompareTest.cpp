@@ -3,12 +3,12 @@
 // changes in the editors and in the template.
 #include "audit/Compare.h"
 #include "config/ExtModules.h"
-#include "config/IntComms.h"
+#include "comms/IntComms.h"
 #include "settings/SettingsFileSupport.h"
 
 #include <QTableWidget>
 
-#include "config/Fieldbus.h"
+#include "comms/Fieldbus.h"
 
 using namespace settingsfile;
 

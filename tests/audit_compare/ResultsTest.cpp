@@ -1,7 +1,7 @@
 // The results file of a site visit: header, rows byte for byte, the
 // communication summary from the editors, and replacing the file safely.
 #include "audit/Results.h"
-#include "config/Fieldbus.h"
+#include "comms/Fieldbus.h"
 #include "settings/SettingsFileSupport.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "support/Fixture.h"
 
-#include "config/Fieldbus.h"
+#include "comms/Fieldbus.h"
 #include "controls/RadioGroup.h"
 #include "controls/SpinEdit.h"
 #include "settings/SettingsFile.h"

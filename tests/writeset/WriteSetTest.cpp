@@ -4,7 +4,7 @@
 #include "support/Fixture.h"
 #include "support/SimLink.h"
 
-#include "config/WritePopup.h"
+#include "writeset/WritePopup.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 #include "sim/SimPort.h"

@@ -1,4 +1,4 @@
-#include "config/CalcMaths.h"
+#include "calc/CalcMaths.h"
 
 #include "controls/Rounding.h"
 

@@ -1,9 +1,9 @@
-#include "config/Install.h"
+#include "comms/Install.h"
 #include "link/Shell.h"
-#include "config/ExtComms.h"
-#include "config/IntComms.h"
-#include "config/PROFINET_BitSel.h"
-#include "config/PROFINET_WordSel.h"
+#include "comms/ExtComms.h"
+#include "comms/IntComms.h"
+#include "comms/PROFINET_BitSel.h"
+#include "comms/PROFINET_WordSel.h"
 #include "controls/Widgets.h"
 
 namespace config {

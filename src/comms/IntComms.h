@@ -4,8 +4,8 @@
 // write commands and the module status from the "N" record.
 #pragma once
 
-#include "config/CommsNet.h"
-#include "config/WriteDiff.h"
+#include "comms/CommsNet.h"
+#include "config/FieldDiff.h"
 
 #include <QHash>
 #include <QList>

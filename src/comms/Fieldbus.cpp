@@ -1,8 +1,8 @@
-#include "config/Fieldbus.h"
+#include "comms/Fieldbus.h"
 
 #include "link/Shell.h"
-#include "config/PROFINET_BitSel.h"
-#include "config/PROFINET_WordSel.h"
+#include "comms/PROFINET_BitSel.h"
+#include "comms/PROFINET_WordSel.h"
 #include "controls/Widgets.h"
 
 #include <QDialog>

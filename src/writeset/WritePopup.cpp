@@ -1,9 +1,9 @@
-#include "config/WritePopup.h"
+#include "writeset/WritePopup.h"
 
 #include "controls/Progress.h"
 #include "link/Shell.h"
 #include "config/LogicStarterFields.h"
-#include "config/WriteDiff.h"
+#include "writeset/WriteDiff.h"
 #include "link/Protocol.h"
 
 #include <QCheckBox>

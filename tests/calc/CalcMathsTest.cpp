@@ -1,6 +1,6 @@
 // The calculators' arithmetic, straight from input texts to results and
 // messages, with the locale pinned so the separators are known.
-#include "config/CalcMaths.h"
+#include "calc/CalcMaths.h"
 
 #include "support/Printers.h"
 

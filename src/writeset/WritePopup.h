@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "config/WriteDiff.h"
+#include "writeset/WriteDiff.h"
 
 class QCheckBox;
 class QLabel;

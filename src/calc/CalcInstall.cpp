@@ -1,8 +1,8 @@
-#include "config/Install.h"
+#include "calc/Install.h"
 #include "link/Shell.h"
 
-#include "config/CalcPage.h"
-#include "config/CalcPanels.h"
+#include "calc/CalcPage.h"
+#include "calc/CalcPanels.h"
 #include "config/Settings.h"
 
 namespace config {

@@ -1,6 +1,6 @@
-#include "config/PROFINET_WordSel.h"
+#include "comms/PROFINET_WordSel.h"
 
-#include "config/Fieldbus.h"
+#include "comms/Fieldbus.h"
 #include "controls/Widgets.h"
 
 #include <QKeyEvent>

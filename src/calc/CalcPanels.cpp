@@ -1,7 +1,7 @@
-#include "config/CalcPanels.h"
+#include "calc/CalcPanels.h"
 
 #include "link/Shell.h"
-#include "config/CalcMaths.h"
+#include "calc/CalcMaths.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 

@@ -1,5 +1,6 @@
-#include "config/IntComms.h"
+#include "comms/IntComms.h"
 
+#include "controls/Labels.h"
 #include "link/Dispatcher.h"
 #include "link/Scheduler.h"
 #include "link/Shell.h"
@@ -677,7 +678,7 @@ std::optional<QList<writediff::Field>> IntComms::differences() const {
     const ctl::ComboList* protocols = s.controls.combo(QStringLiteral("cbCommsProtocol"));
     auto add = [&out](const QWidget* w, const QString& relay, const QString& now) {
         if (relay != now)
-            out.append({writediff::labelOf(w), relay, now});
+            out.append({ctl::labelOf(w), relay, now});
     };
     auto item = [](const ctl::ComboList* cb, int i) {
         return i >= 0 && i < cb->count() ? cb->itemText(i).trimmed() : QStringLiteral("item %1").arg(i);

@@ -1,10 +1,11 @@
-#include "config/ExtComms.h"
+#include "comms/ExtComms.h"
 
+#include "controls/Labels.h"
 #include "link/Dispatcher.h"
 #include "link/Scheduler.h"
 #include "link/Shell.h"
 #include "controls/Progress.h"
-#include "config/IntComms.h"
+#include "comms/IntComms.h"
 #include "controls/Widgets.h"
 #include "link/Protocol.h"
 
@@ -201,7 +202,7 @@ std::optional<QList<writediff::Field>> ExtComms::differences() const {
         const ctl::ComboList* sel = s.controls.combo(QStringLiteral("cbExtCommsTypeSel"));
         auto item = [sel](int i) { return i < sel->count() ? sel->itemText(i).trimmed() : QStringLiteral("item %1").arg(i); };
         if (relayType != t) {
-            out.append({writediff::labelOf(sel), item(relayType), item(t)});
+            out.append({ctl::labelOf(sel), item(relayType), item(t)});
             return out;
         }
         if (t != proto::ModbusTcp && t != proto::Profinet)

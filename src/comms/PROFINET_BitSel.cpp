@@ -1,6 +1,6 @@
-#include "config/PROFINET_BitSel.h"
+#include "comms/PROFINET_BitSel.h"
 
-#include "config/Fieldbus.h"
+#include "comms/Fieldbus.h"
 #include "controls/Widgets.h"
 
 #include <QKeyEvent>

@@ -3,6 +3,8 @@
 // value its writer would send now.
 #pragma once
 
+#include "config/FieldDiff.h"
+
 #include <QList>
 #include <QString>
 
@@ -10,12 +12,6 @@ struct Shell;
 class QWidget;
 
 namespace config::writediff {
-
-struct Field {
-    QString label;
-    QString relay;
-    QString toWrite;
-};
 
 enum class State {
     NotCompared, // no comparison for this block
@@ -32,9 +28,5 @@ struct BlockDiff {
 BlockDiff compare(const Shell& shell, int step);
 // "3 changed", "unchanged", "not read", or empty when not compared.
 QString countText(const BlockDiff& diff);
-
-// A readable name for an editor: the label beside it, after the title of the
-// group it sits in; its object name when it has no label.
-QString labelOf(const QWidget* control);
 
 } // namespace config::writediff

@@ -1,7 +1,7 @@
 // The Calculator page and the Settings page's calculator panels on a real
 // main window: edits, results, messages, focus, and what the panels write.
-#include "config/CalcPage.h"
-#include "config/CalcPanels.h"
+#include "calc/CalcPage.h"
+#include "calc/CalcPanels.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/SpinEdit.h"
 #include "support/Fixture.h"

@@ -1,4 +1,4 @@
-#include "config/WriteDiff.h"
+#include "writeset/WriteDiff.h"
 
 #include "link/Shell.h"
 #include "config/ExtModTables.h"
@@ -7,6 +7,7 @@
 #include "config/RelaysBlock.h"
 #include "config/SettingsTables.h"
 #include "config/StarterBlock.h"
+#include "controls/Labels.h"
 #include "controls/RadioGroup.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
@@ -21,41 +22,12 @@
 
 namespace config::writediff {
 
+using ctl::cleanLabel;
+using ctl::labelOf;
+
 namespace {
 
 QString s_(const char* text) { return QString::fromLatin1(text); }
-
-QString cleanLabel(QString text) {
-    text.remove(u'&');
-    text = text.trimmed();
-    while (text.endsWith(u':'))
-        text.chop(1);
-    return text.trimmed();
-}
-
-// The label a layout puts in front of w (form row label, or the grid cell to its left).
-QString layoutLabel(const QWidget* w) {
-    const QWidget* parent = w->parentWidget();
-    if (!parent)
-        return {};
-    for (QFormLayout* form : parent->findChildren<QFormLayout*>()) {
-        if (QWidget* l = form->labelForField(const_cast<QWidget*>(w)))
-            if (auto* label = qobject_cast<QLabel*>(l))
-                return label->text();
-    }
-    for (QGridLayout* grid : parent->findChildren<QGridLayout*>()) {
-        const int index = grid->indexOf(w);
-        if (index < 0)
-            continue;
-        int row = 0, col = 0, rowSpan = 0, colSpan = 0;
-        grid->getItemPosition(index, &row, &col, &rowSpan, &colSpan);
-        for (int c = col - 1; c >= 0; --c)
-            if (QLayoutItem* item = grid->itemAtPosition(row, c))
-                if (auto* label = qobject_cast<QLabel*>(item->widget()); label && !label->text().trimmed().isEmpty())
-                    return label->text();
-    }
-    return {};
-}
 
 // Adds a field when the relay's value and the one to write differ.
 class Collector {
@@ -224,39 +196,6 @@ void compareExtModules(Collector& c, const rlink::RecordReader& d, const QByteAr
 }
 
 } // namespace
-
-QString labelOf(const QWidget* control) {
-    QString text;
-    if (auto* button = qobject_cast<const QAbstractButton*>(control))
-        text = button->text();
-    if (text.trimmed().isEmpty())
-        text = layoutLabel(control);
-    if (text.trimmed().isEmpty()) {
-        for (const QLabel* l : control->window()->findChildren<QLabel*>())
-            if (l->buddy() == control) {
-                text = l->text();
-                break;
-            }
-    }
-    // An editor sharing its row with another (hours and minutes) is labelled
-    // through its container.
-    if (text.trimmed().isEmpty() && control->parentWidget() && !qobject_cast<QGroupBox*>(control->parentWidget()))
-        text = layoutLabel(control->parentWidget());
-    text = cleanLabel(text);
-    if (text.isEmpty())
-        text = control->objectName();
-    // The group it sits in names what the label is about ("Timer A", "Counter B").
-    for (const QWidget* p = control->parentWidget(); p; p = p->parentWidget()) {
-        auto* group = qobject_cast<const QGroupBox*>(p);
-        if (!group || qobject_cast<const ctl::CaptionGroup*>(group))
-            continue;
-        const QString title = cleanLabel(group->title());
-        if (!title.isEmpty() && title != text)
-            return title + QStringLiteral(": ") + text;
-        break;
-    }
-    return text;
-}
 
 BlockDiff compare(const Shell& shell, int step) {
     BlockDiff out;

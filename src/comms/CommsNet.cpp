@@ -1,4 +1,4 @@
-#include "config/CommsNet.h"
+#include "comms/CommsNet.h"
 
 #include "link/Shell.h"
 #include "controls/SpinEdit.h"

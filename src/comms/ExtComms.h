@@ -3,8 +3,8 @@
 // from the "n" record.
 #pragma once
 
-#include "config/CommsNet.h"
-#include "config/WriteDiff.h"
+#include "comms/CommsNet.h"
+#include "config/FieldDiff.h"
 
 #include <QObject>
 #include <optional>

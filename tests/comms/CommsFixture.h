@@ -1,8 +1,8 @@
 // A main window on the capture port with helpers for the two comms pages.
 #pragma once
 
-#include "config/ExtComms.h"
-#include "config/IntComms.h"
+#include "comms/ExtComms.h"
+#include "comms/IntComms.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 #include "link/Protocol.h"

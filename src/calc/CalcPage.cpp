@@ -1,4 +1,4 @@
-#include "config/CalcPage.h"
+#include "calc/CalcPage.h"
 
 #include "link/Shell.h"
 #include "controls/AnalogDisplay.h"

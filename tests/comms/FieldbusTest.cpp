@@ -1,9 +1,9 @@
 // Bit and word lists, assignment grids and their pickers.
 #include "CommsFixture.h"
 
-#include "config/Fieldbus.h"
-#include "config/PROFINET_BitSel.h"
-#include "config/PROFINET_WordSel.h"
+#include "comms/Fieldbus.h"
+#include "comms/PROFINET_BitSel.h"
+#include "comms/PROFINET_WordSel.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 #include "CommsFixture.h"
 #include "support/SimLink.h"
 
-#include "config/Fieldbus.h"
+#include "comms/Fieldbus.h"
 #include "sim/SimPort.h"
 
 namespace fb = config::fieldbus;

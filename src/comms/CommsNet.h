@@ -4,7 +4,7 @@
 // in, and the module status rules both modules share.
 #pragma once
 
-#include "config/Fieldbus.h"
+#include "comms/Fieldbus.h"
 
 #include <QByteArray>
 #include <QObject>

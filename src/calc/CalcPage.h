@@ -3,7 +3,7 @@
 // is pressed and shows its result on the page.
 #pragma once
 
-#include "config/CalcMaths.h"
+#include "calc/CalcMaths.h"
 
 #include <QObject>
 #include <QStringList>
