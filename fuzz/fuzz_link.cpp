@@ -9,15 +9,9 @@
 //   byte 2  size of the pieces the line delivers (1..64 bytes)
 //   rest    the received bytes
 
-#include "app/MainWindow.h"
-#include "controls/ScriptedDialogs.h"
+#include "FuzzWindow.h"
 #include "link/Dispatcher.h"
 #include "link/PacketSplitter.h"
-
-#include <QApplication>
-#include <cstdio>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -28,18 +22,10 @@ namespace {
 
 const char* const kRevisions[] = {"Rev 5c", "Rev 2d", "Rev 00", "Rev 3e", "Rev 5a", "Rev 2e", "Rev 1a", "Rev 6z"};
 
-struct Harness {
-    QTemporaryDir dir;
-    ctl::ScriptedDialogs dialogs;
-    std::unique_ptr<TForm1> form;
+struct Harness : fuzzing::Window {
     std::unique_ptr<rlink::PacketSplitter> splitter;
 
     Harness() {
-        QFile details(dir.path() + QStringLiteral("/AuditDetails.dat"));
-        if (details.open(QIODevice::WriteOnly | QIODevice::Text))
-            details.write("Fuzz\nSite\nReason\nSub\nMCC\nCubicle\n2024\n1\n1\n");
-        details.close();
-        form = std::make_unique<TForm1>(TForm1::Options{dir.path(), &dialogs, /*runTimers*/ false});
         splitter = std::make_unique<rlink::PacketSplitter>(
             [this](const QByteArray& payload) { form->dispatcher().ComDataPacket1Packet(payload); });
     }
@@ -89,18 +75,7 @@ void applyJobs(rlink::LinkState& st, std::uint8_t flags) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     (void)argc;
-    // Decoders note every odd record; millions of them would bury the findings.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-        if (type == QtFatalMsg)
-            fprintf(stderr, "%s\n", qPrintable(msg));
-    });
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt keeps references to argc and argv; hand it only the program name so it
-    // does not look at libFuzzer's options.
-    static int qtArgc = 1;
-    static char* qtArgv[] = {(*argv)[0], nullptr};
-    static QApplication app(qtArgc, qtArgv);
+    fuzzing::startApplication(*argv);
     harness();
     return 0;
 }

@@ -3,13 +3,8 @@
 // handler run). Nothing may crash, read past a line or leave the loading flag
 // set.
 
-#include "app/MainWindow.h"
-#include "controls/ScriptedDialogs.h"
+#include "FuzzWindow.h"
 #include "settings/SettingsFile.h"
-
-#include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,19 +14,7 @@
 
 namespace {
 
-struct Harness {
-    QTemporaryDir dir;
-    ctl::ScriptedDialogs dialogs;
-    std::unique_ptr<TForm1> form;
-
-    Harness() {
-        QFile details(dir.path() + QStringLiteral("/AuditDetails.dat"));
-        if (details.open(QIODevice::WriteOnly | QIODevice::Text))
-            details.write("Fuzz\nSite\nReason\nSub\nMCC\nCubicle\n2024\n1\n1\n");
-        details.close();
-        form = std::make_unique<TForm1>(TForm1::Options{dir.path(), &dialogs, /*runTimers*/ false});
-    }
-};
+using Harness = fuzzing::Window;
 
 Harness& harness() {
     static Harness h;
@@ -42,16 +25,7 @@ Harness& harness() {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     (void)argc;
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-        if (type == QtFatalMsg)
-            fprintf(stderr, "%s\n", qPrintable(msg));
-    });
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt keeps references to argc and argv; hand it only the program name.
-    static int qtArgc = 1;
-    static char* qtArgv[] = {(*argv)[0], nullptr};
-    static QApplication app(qtArgc, qtArgv);
+    fuzzing::startApplication(*argv);
     harness();
     return 0;
 }
