@@ -1,6 +1,7 @@
 #include "comms/CommsNet.h"
 
 #include "link/Shell.h"
+#include "controls/Progress.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 #include "link/Protocol.h"
@@ -339,6 +340,32 @@ void NetModule::applyBytes(const rlink::RecordReader& r, int protocol, int first
                 fieldbus::setCellIndex(grid(row->name), row->row + i, row->col, v);
         }
     }
+}
+
+void NetModule::stageWrite(const Bytes& bytes, const WriteFrames& w) const {
+    const int head1 = int(qstrlen(w.first)), head2 = int(qstrlen(w.second));
+    w.frame1 = stageFrame(w.first, bytes, 0, 49, false);
+    s.st.ExpectedEcho = rlink::frameSum(w.frame1, head1 + 5);
+    s.st.EchoConfirmed = false;
+    w.job = true;
+    w.frame2 = stageFrame(w.second, bytes, 50, 65, true);
+    s.st.ExpectedEcho2 = rlink::frameSum(w.frame2, head2 + 2);
+    s.UpdateFailTmr->start();
+    s.progress->begin(w.progress, 0, 200);
+}
+
+void NetModule::appendDifferences(QList<writediff::Field>& out, int protocol, const rlink::RecordReader& first,
+                                  const rlink::RecordReader& second) const {
+    // The internal module's records have two letters ("ba", "bb"), the external's one.
+    const int letters = m_module == CommsModule::Internal ? 2 : 1;
+    Bytes relay{};
+    relay[0] = quint8(first.num(letters + 1, 3));
+    readBytes(first, 1, 49, letters + 4, relay);
+    readBytes(second, 50, 65, letters + 1, relay, protocol == proto::Profinet ? 49 + letters : 0);
+    Bytes now{};
+    fillBytes(protocol, now);
+    for (const auto& d : differences(protocol, relay, now))
+        out.append({d.label, d.relay, d.toWrite});
 }
 
 void NetModule::readBytes(const rlink::RecordReader& r, int first, int last, int recordBase, Bytes& bytes,

@@ -5,8 +5,10 @@
 #pragma once
 
 #include "comms/Fieldbus.h"
+#include "config/FieldDiff.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <array>
@@ -108,6 +110,24 @@ public:
     // as applyBytes reads them; the PROFINET name when namePos > 0.
     static void readBytes(const rlink::RecordReader& r, int first, int last, int recordBase, Bytes& bytes,
                           int namePos = 0);
+
+    // Stages a write of the settings and name bytes in the module's two
+    // frames (bytes 0..49, then 50..65 and the name) with their echo sums
+    // (byte 0 and its flags stay out of the first), sets the transmit job
+    // and shows the progress.
+    struct WriteFrames {
+        const char* first;  // "J" or "BA"
+        const char* second; // "K" or "BB"
+        QByteArray& frame1;
+        QByteArray& frame2;
+        bool& job;
+        QString progress;
+    };
+    void stageWrite(const Bytes& bytes, const WriteFrames& w) const;
+    // Appends what differs between the two settings records the relay last
+    // reported (`first` carries byte 0) and what the editors would send now.
+    void appendDifferences(QList<writediff::Field>& out, int protocol, const rlink::RecordReader& first,
+                           const rlink::RecordReader& second) const;
 
     // Double-click on one of the four grids.
     void gridDblClick(QTableWidget* grid);

@@ -143,14 +143,8 @@ void ExtComms::btExtCommsTransmitClick() {
             s.dialogs->error(problem);
             return;
         }
-        s.st.frameExtComms1 = NetModule::stageFrame("J", extCommsBytes, 0, 49, false);
-        s.st.ExpectedEcho = rlink::frameSum(s.st.frameExtComms1, 6); // byte 0 and its flags stay out
-        s.st.EchoConfirmed = false;
-        s.st.txExtComms1Job = true;
-        s.st.frameExtComms2 = NetModule::stageFrame("K", extCommsBytes, 50, 65, true);
-        s.st.ExpectedEcho2 = rlink::frameSum(s.st.frameExtComms2, 3);
-        s.UpdateFailTmr->start();
-        s.progress->begin(QStringLiteral("Transmitting external communication 01"), 0, 200);
+        m_net->stageWrite(extCommsBytes, {"J", "K", s.st.frameExtComms1, s.st.frameExtComms2, s.st.txExtComms1Job,
+                                          QStringLiteral("Transmitting external communication 01")});
     } catch (const std::exception&) {
         s.dialogs->error(kSendErrorText);
     }
@@ -209,14 +203,7 @@ std::optional<QList<writediff::Field>> ExtComms::differences() const {
             return out;
         if (!records.contains("k"))
             return std::nullopt;
-        NetModule::Bytes relay{};
-        relay[0] = quint8(j.num(2, 3));
-        NetModule::readBytes(j, 1, 49, 5, relay);
-        NetModule::readBytes(rlink::RecordReader(records.value("k")), 50, 65, 2, relay, t == proto::Profinet ? 50 : 0);
-        NetModule::Bytes now{};
-        m_net->fillBytes(t, now);
-        for (const auto& d : m_net->differences(t, relay, now))
-            out.append({d.label, d.relay, d.toWrite});
+        m_net->appendDifferences(out, t, j, rlink::RecordReader(records.value("k")));
     } catch (const rlink::FieldError&) {
         // An accepted record has its fields; a short one compares what it has.
     }

@@ -654,14 +654,8 @@ void IntComms::writeModule(int p) {
         s.dialogs->error(problem);
         return;
     }
-    s.st.frameIntComms1 = NetModule::stageFrame("BA", intCommsBytes, 0, 49, false);
-    s.st.ExpectedEcho = rlink::frameSum(s.st.frameIntComms1, 7); // byte 0 and its flags stay out
-    s.st.EchoConfirmed = false;
-    s.st.txIntComms1Job = true;
-    s.st.frameIntComms2 = NetModule::stageFrame("BB", intCommsBytes, 50, 65, true);
-    s.st.ExpectedEcho2 = rlink::frameSum(s.st.frameIntComms2, 4);
-    s.UpdateFailTmr->start();
-    s.progress->begin(QStringLiteral("Transmitting internal communication 01"), 0, 200);
+    m_net->stageWrite(intCommsBytes, {"BA", "BB", s.st.frameIntComms1, s.st.frameIntComms2, s.st.txIntComms1Job,
+                                      QStringLiteral("Transmitting internal communication 01")});
 }
 
 // ---- change notes -------------------------------------------------------------------
@@ -721,15 +715,7 @@ std::optional<QList<writediff::Field>> IntComms::differences() const {
         if (p == proto::ModbusTcp || p == proto::Profinet) {
             if (!records.contains("bb"))
                 return std::nullopt;
-            NetModule::Bytes relay{};
-            relay[0] = quint8(r.num(3, 3));
-            NetModule::readBytes(r, 1, 49, 6, relay);
-            NetModule::readBytes(rlink::RecordReader(records.value("bb")), 50, 65, 3, relay,
-                                 p == proto::Profinet ? 51 : 0);
-            NetModule::Bytes now{};
-            m_net->fillBytes(p, now);
-            for (const auto& d : m_net->differences(p, relay, now))
-                out.append({d.label, d.relay, d.toWrite});
+            m_net->appendDifferences(out, p, r, rlink::RecordReader(records.value("bb")));
         }
     } catch (const rlink::FieldError&) {
         // An accepted record has its fields; a short one compares what it has.
