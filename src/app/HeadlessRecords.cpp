@@ -199,14 +199,27 @@ int runHeadlessRecords(int argc, char** argv) {
 
     if (faults) {
         records::FaultHistory* f = rec->faults;
-        auto* bar = sh.controls.get<QProgressBar>(QStringLiteral("pbFaultUpdate"));
+        // One pass of the stream: until its last slot, a stall or the port's loss.
+        auto pass = [&] {
+            return waitFor([&] { return f->streamEnded; },
+                           stallWatch([&] { return lost() ? -1 : f->slotsReceived; }, kStallMs));
+        };
         f->FaultUpdateReq();
-        const bool done = waitFor([&] { return bar->value() == 35; },
-                                  stallWatch([&] { return lost() ? -1 : f->slotsReceived; }, kStallMs));
-        if (!done)
-            return finish(1, QStringLiteral("fault download %1 after %2 of 35 slots; 0 records saved")
-                                 .arg(lost() ? QStringLiteral("interrupted") : QStringLiteral("stalled"))
-                                 .arg(f->slotsReceived));
+        bool ended = pass();
+        // Slots dropped as corrupt, or a stream that broke off: ask once more,
+        // keeping what came.
+        const bool repeated = !lost() && !f->missingSlots().isEmpty();
+        if (repeated && f->repeatRequest())
+            ended = pass();
+        const QList<int> missing = f->missingSlots();
+        if (lost())
+            return finish(1, QStringLiteral("fault download interrupted after %1 of 35 slots; 0 records saved")
+                                 .arg(records::kFaultSlots - missing.size()));
+        if (!missing.isEmpty())
+            return finish(1, QStringLiteral("fault download %1: slots %2 not received%3; 0 records saved")
+                                 .arg(ended ? QStringLiteral("incomplete") : QStringLiteral("stalled"),
+                                      records::slotListText(missing),
+                                      repeated ? QStringLiteral(" after a repeated request") : QString()));
         if (!f->bSaveFaultRecsClick())
             return finish(2, QStringLiteral("cannot write %1: %2").arg(f->savedPath, f->saveError));
         return finish(0, {});

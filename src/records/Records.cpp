@@ -547,17 +547,61 @@ void FaultHistory::writeHeaderRow() {
         setCell(g, 0, c, QString::fromLatin1(kHeader[c]));
 }
 
+bool FaultHistory::request(const QList<QByteArray>& frames, bool keepSlots) {
+    for (const QByteArray& frame : frames)
+        if (!s.send(frame)) {
+            s.dialogs->error(kFaultSendError);
+            return false;
+        }
+    if (!keepSlots) {
+        slotsReceived = 0;
+        m_taken.fill(false);
+    }
+    streamEnded = false;
+    auto* bar = s.controls.get<QProgressBar>(QStringLiteral("pbFaultUpdate"));
+    bar->resetFormat();
+    bar->setValue(0);
+    return true;
+}
+
 void FaultHistory::FaultUpdateReq() {
     if (!s.connected()) {
         s.dialogs->error(kConnectFirst);
         return;
     }
-    if (!s.send("*?>#") || !s.send("*?F#")) {
-        s.dialogs->error(kFaultSendError);
-        return;
+    request({"*?>#", "*?F#"}, false);
+}
+
+bool FaultHistory::repeatRequest() { return s.connected() && request({"*?>#", "*?F#"}, true); }
+
+QList<int> FaultHistory::missingSlots() const {
+    QList<int> out;
+    for (int n = 1; n <= kFaultSlots; ++n)
+        if (!m_taken[size_t(n)])
+            out << n;
+    return out;
+}
+
+void FaultHistory::showMissing() {
+    // A full bar alone would claim the history complete.
+    auto* bar = s.controls.get<QProgressBar>(QStringLiteral("pbFaultUpdate"));
+    const QList<int> missing = missingSlots();
+    if (missing.isEmpty())
+        bar->resetFormat();
+    else
+        bar->setFormat(QStringLiteral("Slots not received: %1").arg(slotListText(missing)));
+}
+
+QString slotListText(const QList<int>& numbers) {
+    QStringList parts;
+    for (qsizetype i = 0; i < numbers.size();) {
+        qsizetype j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
+            ++j;
+        parts << (j > i ? QStringLiteral("%1-%2").arg(numbers[i]).arg(numbers[j]) : QString::number(numbers[i]));
+        i = j + 1;
     }
-    slotsReceived = 0;
-    s.controls.get<QProgressBar>(QStringLiteral("pbFaultUpdate"))->setValue(0);
+    return parts.join(QStringLiteral(", "));
 }
 
 void FaultHistory::ClrFaultHistClick() {
@@ -568,12 +612,7 @@ void FaultHistory::ClrFaultHistClick() {
     const int answer = s.askUserPassword ? s.askUserPassword() : ctl::Cancel;
     if (answer == ctl::Ok) {
         // One announcement, then the clear and the read-back of the cleared history.
-        if (!s.send("*?>#") || !s.send("*?X#") || !s.send("*?F#")) {
-            s.dialogs->error(kFaultSendError);
-            return;
-        }
-        slotsReceived = 0;
-        s.controls.get<QProgressBar>(QStringLiteral("pbFaultUpdate"))->setValue(0);
+        request({"*?>#", "*?X#", "*?F#"}, false);
     } else if (answer == ctl::Abort) {
         s.dialogs->error(kAccessDenied);
     }
@@ -589,9 +628,15 @@ void FaultHistory::decodeF(const rlink::RecordReader& r) {
     // Slot 0 would overwrite the header row; the grid has no row past 35.
     if (f.slot < 1 || f.slot > kFaultSlots)
         return;
+    m_taken[size_t(f.slot)] = true;
     QTableWidget* g = s.controls.grid(QStringLiteral("sgFaultHist"));
     for (int c = 0; c < 9; ++c)
         setCell(g, f.slot, c, f.cells[c]);
+    // The relay sends slot 35 first and slot 1 last.
+    if (f.slot == 1) {
+        streamEnded = true;
+        showMissing();
+    }
 }
 
 QStringList FaultHistory::settingsSummary() const {

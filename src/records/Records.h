@@ -116,6 +116,13 @@ public:
     QStringList settingsSummary() const;
     // F records taken since the last request.
     int slotsReceived = 0;
+    // The stream's last slot (slot 1) arrived since the last request.
+    bool streamEnded = false;
+    // Slots 1..35 not taken since the last request (a repeat keeps what came);
+    // records that fail their digit test leave their slot missing.
+    QList<int> missingSlots() const;
+    // Asks for the history once more, keeping the slots already taken.
+    bool repeatRequest();
     // Where the last save went and the system's reason when it failed.
     QString savedPath;
     QString saveError;
@@ -124,10 +131,16 @@ public:
 
 private:
     void buildPage();
+    bool request(const QList<QByteArray>& frames, bool keepSlots);
+    void showMissing();
 
     Shell& s;
     AuditFiles& m_audit;
+    std::array<bool, kFaultSlots + 1> m_taken{};
 };
+
+// Slot numbers as a short list: "3, 7-9, 12".
+QString slotListText(const QList<int>& numbers);
 
 // The records subsystem: both pages and the audit's view of them.
 class Records : public QObject {

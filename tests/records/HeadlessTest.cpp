@@ -99,6 +99,20 @@ TEST_F(HeadlessTest, SaveFaultsWritesSixtyRowsAndTheSummary) {
     EXPECT_EQ(l.last(), QStringLiteral("Vectorial Stall Disable \t[ ]"));
 }
 
+// A stream that breaks off leaves slots missing: the request is repeated once,
+// then the run fails naming them and writes nothing.
+TEST_F(HeadlessTest, SaveFaultsWithMissingSlotsExitsOneNamingThem) {
+    const QString device = startSim({QStringLiteral("--full-history"), QStringLiteral("--cut-stream"),
+                                     QStringLiteral("30")});
+    ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/")));
+    const QString out = dir.filePath(QStringLiteral("faults.xls"));
+    EXPECT_EQ(run({QStringLiteral("--port"), device, QStringLiteral("--save-faults"), out}), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral(
+        "fault download stalled: slots 1-5 not received after a repeated request; 0 records saved")))
+        << err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+}
+
 TEST_F(HeadlessTest, UnusablePortOrFileExitsTwoWithTheReason) {
     EXPECT_EQ(run({QStringLiteral("--port"), dir.filePath(QStringLiteral("no-such-device")),
                    QStringLiteral("--save-faults"), dir.filePath(QStringLiteral("f.xls"))}),

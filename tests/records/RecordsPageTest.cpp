@@ -412,6 +412,51 @@ TEST_F(RecordsPageTest, FaultSlotsFillTheGridAndTheBar) {
     EXPECT_EQ(cell("sgFaultHist", 1, 4), QStringLiteral(" Overcurrent + Frozen Contacter"));
 }
 
+// Slots whose records fail the digit test are missing, not complete: the bar's
+// text names them when the stream's last slot arrives; a repeated request
+// keeps the slots taken and fills in the rest, a new request starts afresh.
+TEST_F(RecordsPageTest, MissingFaultSlotsAreNamedAndARepeatFillsThemIn) {
+    connectIdle();
+    auto* bar = controls().get<QProgressBar>(QStringLiteral("pbFaultUpdate"));
+    const QString plain = bar->format();
+    auto stream = [&](const QList<int>& corrupt) {
+        for (int n = 35; n >= 1; --n) {
+            Fl f{n};
+            f.trips = {1, 0, 0, 0, 0};
+            QByteArray p = fPayload(f);
+            if (corrupt.contains(n))
+                p[20] = 'x';
+            feed(p);
+        }
+    };
+    fl().FaultUpdateReq();
+    stream({3, 17, 18, 19, 35});
+    EXPECT_TRUE(fl().streamEnded);
+    EXPECT_EQ(bar->value(), 35);
+    EXPECT_EQ(fl().missingSlots(), (QList<int>{3, 17, 18, 19, 35}));
+    EXPECT_EQ(bar->format(), QStringLiteral("Slots not received: 3, 17-19, 35"));
+
+    capture->sent.clear();
+    ASSERT_TRUE(fl().repeatRequest());
+    EXPECT_EQ(capture->sent, (QList<QByteArray>{"*?>#", "*?F#"}));
+    EXPECT_FALSE(fl().streamEnded);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(bar->format(), plain);
+    stream({1, 2, 18}); // 18 is lost again
+    EXPECT_EQ(fl().missingSlots(), QList<int>{18});
+    EXPECT_FALSE(fl().streamEnded); // slot 1 never came
+    Fl f1{1};
+    feed(fPayload(f1));
+    EXPECT_EQ(bar->format(), QStringLiteral("Slots not received: 18"));
+
+    fl().FaultUpdateReq();
+    EXPECT_EQ(fl().missingSlots().size(), 35);
+    EXPECT_EQ(bar->format(), plain);
+    stream({});
+    EXPECT_TRUE(fl().missingSlots().isEmpty());
+    EXPECT_EQ(bar->format(), plain);
+}
+
 TEST_F(RecordsPageTest, ClearFaultsBehindTheUserPassword) {
     fl().ClrFaultHistClick();
     EXPECT_EQ(dialogs.texts(), QStringList{"Please connect first !"});
