@@ -319,7 +319,9 @@ void EventHistory::bEventRecDownLoadClick() {
 
     // The file is ready before anything goes out, so a failure sends nothing.
     m_savedPath = target;
-    if (!m_file.open(target, eventFileHeader(fileHeader(s, now())))) {
+    m_header = fileHeader(s, now());
+    m_headerFinal = false;
+    if (!m_file.open(target, eventFileHeader(m_header))) {
         outcome = Outcome::NotStarted;
         eventCounter = kEventSlots;
         s.controls.led(QStringLiteral("iLedEventMessage"))->setActive(false);
@@ -327,7 +329,8 @@ void EventHistory::bEventRecDownLoadClick() {
         s.dialogs->error(kFileError);
         return;
     }
-    if (!s.send("*?>#") || !s.send("*?E" + rlink::num5(quantity) + "#")) {
+    // The relay's clock first: the header tells when the download started.
+    if (!s.send("*?R#") || !s.send("*?>#") || !s.send("*?E" + rlink::num5(quantity) + "#")) {
         m_file.discard();
         outcome = Outcome::NotStarted;
         s.dialogs->error(kEventSendError);
@@ -447,6 +450,19 @@ void EventHistory::decodeE(const rlink::RecordReader& r) {
         return;
     }
 
+    if (!m_headerFinal) {
+        m_headerFinal = true;
+        const QString date = textOf(s, "mbDate");
+        const QString time = textOf(s, "mbTime");
+        if (date != m_header.relayDate || time != m_header.relayTime) {
+            m_header.relayDate = date;
+            m_header.relayTime = time;
+            if (!m_file.rewriteHeader(eventFileHeader(m_header))) {
+                writeFailed();
+                return;
+            }
+        }
+    }
     if (!e.empty() && !m_file.writeLine(eventFileLine(e))) {
         writeFailed();
         return;
@@ -556,6 +572,7 @@ bool FaultHistory::request(const QList<QByteArray>& frames, bool keepSlots) {
     if (!keepSlots) {
         slotsReceived = 0;
         m_taken.fill(false);
+        m_clockTaken = false;
     }
     streamEnded = false;
     auto* bar = s.controls.get<QProgressBar>(QStringLiteral("pbFaultUpdate"));
@@ -569,7 +586,7 @@ void FaultHistory::FaultUpdateReq() {
         s.dialogs->error(kConnectFirst);
         return;
     }
-    request({"*?>#", "*?F#"}, false);
+    request({"*?R#", "*?>#", "*?F#"}, false);
 }
 
 bool FaultHistory::repeatRequest() { return s.connected() && request({"*?>#", "*?F#"}, true); }
@@ -612,7 +629,7 @@ void FaultHistory::ClrFaultHistClick() {
     const int answer = s.askUserPassword ? s.askUserPassword() : ctl::Cancel;
     if (answer == ctl::Ok) {
         // One announcement, then the clear and the read-back of the cleared history.
-        request({"*?>#", "*?X#", "*?F#"}, false);
+        request({"*?R#", "*?>#", "*?X#", "*?F#"}, false);
     } else if (answer == ctl::Abort) {
         s.dialogs->error(kAccessDenied);
     }
@@ -621,6 +638,12 @@ void FaultHistory::ClrFaultHistClick() {
 void FaultHistory::decodeF(const rlink::RecordReader& r) {
     const FaultRecord f = decodeFault(r);
     ++slotsReceived;
+    // The clock's answer to the request came before the first slot.
+    if (!m_clockTaken) {
+        m_clockTaken = true;
+        m_relayDate = textOf(s, "mbDate");
+        m_relayTime = textOf(s, "mbTime");
+    }
     auto* bar = s.controls.get<QProgressBar>(QStringLiteral("pbFaultUpdate"));
     const int pos = std::clamp(kFaultSlots + 1 - f.slot, 0, kFaultSlots);
     if (bar->value() != pos)
@@ -743,7 +766,12 @@ bool FaultHistory::bSaveFaultRecsClick() {
         rows << cells;
     }
     savedPath = target;
-    if (!writeRecordFile(target, faultFileLines(fileHeader(s, now()), rows, settingsSummary()), &saveError)) {
+    FileHeader header = fileHeader(s, now());
+    if (m_clockTaken) {
+        header.relayDate = m_relayDate;
+        header.relayTime = m_relayTime;
+    }
+    if (!writeRecordFile(target, faultFileLines(header, rows, settingsSummary()), &saveError)) {
         s.dialogs->error(kFileError);
         return false;
     }

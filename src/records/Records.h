@@ -93,6 +93,10 @@ private:
     Shell& s;
     AuditFiles& m_audit;
     EventFile m_file;
+    // The header as written; its relay clock is taken again from the answer
+    // to the request sent with the download, which comes before the events.
+    FileHeader m_header;
+    bool m_headerFinal = false;
     QString m_savedPath;
     QString m_lastStatus;
     int m_eraseStep = 0;
@@ -137,6 +141,9 @@ private:
     Shell& s;
     AuditFiles& m_audit;
     std::array<bool, kFaultSlots + 1> m_taken{};
+    // The relay's clock as it answered at the start of the download.
+    bool m_clockTaken = false;
+    QString m_relayDate, m_relayTime;
 };
 
 // Slot numbers as a short list: "3, 7-9, 12".
