@@ -305,6 +305,8 @@ void EventHistory::bEventRecDownLoadClick() {
     QString target;
     if (m_audit.running) {
         target = m_audit.eventsPath();
+    } else if (!givenFile.isEmpty()) {
+        target = givenFile;
     } else {
         const QString id = safeFileName(textOf(s, "mbDriveID"));
         const QString name = id.isEmpty() ? QStringLiteral("VQ_EventRecs") : id;
@@ -749,6 +751,8 @@ bool FaultHistory::bSaveFaultRecsClick() {
     QString target;
     if (m_audit.running) {
         target = m_audit.faultsPath();
+    } else if (!givenFile.isEmpty()) {
+        target = givenFile;
     } else {
         target = s.dialogs->saveFileName(QStringLiteral("Save fault records to disk"),
                                          documentsFile(QStringLiteral("VQ_FaultRecs.xls")),

@@ -58,6 +58,10 @@ public:
     // Events asked for by seEventNumber (an empty text is 200).
     int eventQuantity() const;
 
+    // A file named by the caller (the command line): written under exactly
+    // this name, with no save dialog.
+    QString givenFile;
+
     // Counts the E records of the running transfer, 1400 at its end.
     int eventCounter = 0;
     bool quickViewActive = false;
@@ -118,6 +122,9 @@ public:
 
     // The settings summary lines of the fault file ("label\tvalue").
     QStringList settingsSummary() const;
+    // A file named by the caller (the command line): written under exactly
+    // this name, with no save dialog.
+    QString givenFile;
     // F records taken since the last request.
     int slotsReceived = 0;
     // The stream's last slot (slot 1) arrived since the last request.
