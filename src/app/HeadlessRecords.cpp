@@ -58,6 +58,12 @@ void say(const QString& text) {
     std::fflush(stderr);
 }
 
+// What was written, on standard output.
+void tell(const QString& text) {
+    std::fprintf(stdout, "%s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
 // Runs the event loop until cond holds; false when `stalled` says so first.
 bool waitFor(const std::function<bool()>& cond, const std::function<bool()>& stalled) {
     QEventLoop loop;
@@ -158,8 +164,10 @@ int runHeadlessRecords(int argc, char** argv) {
         return 2;
     }
 
+    // The file is written under exactly the name given, extension or not.
+    const QString target = QFileInfo(out).absoluteFilePath();
     HeadlessDialogs dialogs;
-    dialogs.file = QFileInfo(out).absoluteFilePath();
+    dialogs.file = target;
     TForm1::Options formOptions;
     formOptions.dataDir = chooseDataDir(options.dataDir, QApplication::applicationDirPath());
     formOptions.dialogs = &dialogs;
@@ -167,6 +175,7 @@ int runHeadlessRecords(int argc, char** argv) {
     TForm1 form(formOptions);
     Shell& sh = form.shell();
     records::Records* rec = records::recordsOf(sh);
+    rec->events->givenFile = rec->faults->givenFile = target;
     dialogs.messages.clear(); // start-up notes about the application folder do not concern us
 
     form.Form2().selectPort(options.port == QLatin1String("sim") ? rlink::kSimPortName : options.port);
@@ -190,25 +199,42 @@ int runHeadlessRecords(int argc, char** argv) {
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
     if (!waitFor([&] { return !sh.st.connectUploadActive; },
                  [&] { return lost() || QDateTime::currentMSecsSinceEpoch() - start > kUploadMs; }))
-        return finish(1, QStringLiteral("the relay did not answer; 0 records saved"));
+        return finish(1, QStringLiteral("the relay did not answer; 0 records saved, nothing written to %1").arg(target));
     const qint64 polled = QDateTime::currentMSecsSinceEpoch();
     waitFor([&] { return !sh.controls.memo(QStringLiteral("mbDate"))->text().isEmpty(); },
             [&] { return lost() || QDateTime::currentMSecsSinceEpoch() - polled > 3000; });
     if (lost())
-        return finish(1, QStringLiteral("port closed; 0 records saved"));
+        return finish(1, QStringLiteral("port closed; 0 records saved, nothing written to %1").arg(target));
 
     if (faults) {
         records::FaultHistory* f = rec->faults;
-        auto* bar = sh.controls.get<QProgressBar>(QStringLiteral("pbFaultUpdate"));
+        // One pass of the stream: until its last slot, a stall or the port's loss.
+        auto pass = [&] {
+            return waitFor([&] { return f->streamEnded; },
+                           stallWatch([&] { return lost() ? -1 : f->slotsReceived; }, kStallMs));
+        };
         f->FaultUpdateReq();
-        const bool done = waitFor([&] { return bar->value() == 35; },
-                                  stallWatch([&] { return lost() ? -1 : f->slotsReceived; }, kStallMs));
-        if (!done)
-            return finish(1, QStringLiteral("fault download %1 after %2 of 35 slots; 0 records saved")
-                                 .arg(lost() ? QStringLiteral("interrupted") : QStringLiteral("stalled"))
-                                 .arg(f->slotsReceived));
+        bool ended = pass();
+        // Slots dropped as corrupt, or a stream that broke off: ask once more,
+        // keeping what came.
+        const bool repeated = !lost() && !f->missingSlots().isEmpty();
+        if (repeated && f->repeatRequest())
+            ended = pass();
+        const QList<int> missing = f->missingSlots();
+        if (lost())
+            return finish(1, QStringLiteral("fault download interrupted after %1 of 35 slots; 0 records saved, "
+                                            "nothing written to %2")
+                                 .arg(records::kFaultSlots - missing.size())
+                                 .arg(target));
+        if (!missing.isEmpty())
+            return finish(1, QStringLiteral("fault download %1: slots %2 not received%3; 0 records saved, "
+                                            "nothing written to %4")
+                                 .arg(ended ? QStringLiteral("incomplete") : QStringLiteral("stalled"),
+                                      records::slotListText(missing),
+                                      repeated ? QStringLiteral(" after a repeated request") : QString(), target));
         if (!f->bSaveFaultRecsClick())
             return finish(2, QStringLiteral("cannot write %1: %2").arg(f->savedPath, f->saveError));
+        tell(QStringLiteral("35 fault slots saved to %1").arg(f->savedPath));
         return finish(0, {});
     }
 
@@ -216,7 +242,7 @@ int runHeadlessRecords(int argc, char** argv) {
     sh.controls.spin(QStringLiteral("seEventNumber"))->setValue(count);
     e->bEventRecDownLoadClick();
     if (e->outcome != records::EventHistory::Outcome::Running)
-        return finish(2, QStringLiteral("cannot write %1: %2").arg(dialogs.file, e->fileError()));
+        return finish(2, QStringLiteral("cannot write %1: %2").arg(target, e->fileError()));
     const bool done = waitFor([&] { return !e->uploadRunning(); },
                               stallWatch([&] { return e->eventCounter; }, kStallMs));
     if (!done)
@@ -224,10 +250,11 @@ int runHeadlessRecords(int argc, char** argv) {
     using O = records::EventHistory::Outcome;
     switch (e->outcome) {
     case O::Complete:
+        tell(QStringLiteral("%1 events saved to %2").arg(e->savedRecords()).arg(e->savedPath()));
         return finish(0, {});
     case O::FileError:
         return finish(2, QStringLiteral("cannot write %1: %2; %3 records kept in %1.part")
-                             .arg(dialogs.file, e->fileError())
+                             .arg(target, e->fileError())
                              .arg(e->savedRecords()));
     default:
         return finish(1, QStringLiteral("event download %1; %2 of %3 records saved to %4")
@@ -235,7 +262,7 @@ int runHeadlessRecords(int argc, char** argv) {
                                                               : QStringLiteral("stalled"))
                              .arg(e->savedRecords())
                              .arg(count)
-                             .arg(dialogs.file));
+                             .arg(target));
     }
 }
 

@@ -555,6 +555,8 @@ void TForm1::openPort() {
     sh.controls.setEnabled(QStringLiteral("sbConnect"), false);
     sh.controls.setEnabled(QStringLiteral("sbDisconnect"), true);
     rlink::LinkState& st = sh.st;
+    // Whatever was queued while the port was closed belongs to no relay.
+    st.clearTransmitJobs();
     st.connectUploadActive = true;
     st.sequentialReadActive = false;
     st.readSettingsJob = st.readLogicJob = st.readStarterJob = st.readCommsJob = true;
@@ -573,6 +575,7 @@ void TForm1::closePort() {
     sh.controls.setEnabled(QStringLiteral("sbConnect"), true);
     sh.controls.setEnabled(QStringLiteral("sbDisconnect"), false);
     st.clearReadJobs();
+    st.clearTransmitJobs();
     st.connectUploadActive = false;
     st.sequentialReadActive = false;
     Timer5.stop();

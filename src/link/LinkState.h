@@ -143,6 +143,20 @@ struct LinkState {
         readExtMod1Job = readExtMod2Job = readExtComms1Job = readExtComms2Job = false;
         readIntComms1Job = readIntComms2Job = false;
     }
+    // Every write waiting to go out, with the frames it would send: a write
+    // queued for one relay must never reach the next one on this port.
+    void clearTransmitJobs() {
+        txRelaysJob = txLogicJob = txSettingsJob = txStarterJob = false;
+        txIntComms1Job = txIntComms2Job = txExtComms1Job = txExtComms2Job = false;
+        txCommsJob = txUserJob = txExtMod1Job = txExtMod2Job = false;
+        txStatisticsJob = txCalibrationJob = txRawJob = simSendJob = false;
+        extMod2Confirmed = statisticsWriteActive = false;
+        statisticsResends = 0;
+        for (QByteArray* f : {&frameRelays, &frameLogic, &frameSettings, &frameStarter, &frameIntComms1,
+                              &frameIntComms2, &frameExtComms1, &frameExtComms2, &frameComms, &frameUser,
+                              &frameExtMod1, &frameExtMod2, &txFrame, &frameCalibration, &frameRaw})
+            f->clear();
+    }
 };
 
 using JobFlag = bool LinkState::*;

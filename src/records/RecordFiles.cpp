@@ -42,6 +42,19 @@ bool EventFile::put(const QByteArray& bytes) {
     return true;
 }
 
+bool EventFile::rewriteHeader(const QStringList& header) {
+    if (!m_file || m_records != 0)
+        return false;
+    if (!m_file->seek(0) || !m_file->resize(0)) {
+        m_error = m_file->errorString();
+        return false;
+    }
+    for (const QString& line : header)
+        if (!put(fileBytes(line)))
+            return false;
+    return true;
+}
+
 bool EventFile::writeLine(const QString& line) {
     if (!put(fileBytes(line)))
         return false;

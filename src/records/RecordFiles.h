@@ -18,6 +18,8 @@ public:
 
     // Creates target + ".part" (replacing an old one) and writes the header.
     bool open(const QString& target, const QStringList& header);
+    // Writes the header anew while no record line follows it yet.
+    bool rewriteHeader(const QStringList& header);
     // Appends one record line and flushes it.
     bool writeLine(const QString& line);
     // Closes the file and renames it over the target.

@@ -305,6 +305,8 @@ void EventHistory::bEventRecDownLoadClick() {
     QString target;
     if (m_audit.running) {
         target = m_audit.eventsPath();
+    } else if (!givenFile.isEmpty()) {
+        target = givenFile;
     } else {
         const QString id = safeFileName(textOf(s, "mbDriveID"));
         const QString name = id.isEmpty() ? QStringLiteral("VQ_EventRecs") : id;
@@ -319,7 +321,9 @@ void EventHistory::bEventRecDownLoadClick() {
 
     // The file is ready before anything goes out, so a failure sends nothing.
     m_savedPath = target;
-    if (!m_file.open(target, eventFileHeader(fileHeader(s, now())))) {
+    m_header = fileHeader(s, now());
+    m_headerFinal = false;
+    if (!m_file.open(target, eventFileHeader(m_header))) {
         outcome = Outcome::NotStarted;
         eventCounter = kEventSlots;
         s.controls.led(QStringLiteral("iLedEventMessage"))->setActive(false);
@@ -327,7 +331,8 @@ void EventHistory::bEventRecDownLoadClick() {
         s.dialogs->error(kFileError);
         return;
     }
-    if (!s.send("*?>#") || !s.send("*?E" + rlink::num5(quantity) + "#")) {
+    // The relay's clock first: the header tells when the download started.
+    if (!s.send("*?R#") || !s.send("*?>#") || !s.send("*?E" + rlink::num5(quantity) + "#")) {
         m_file.discard();
         outcome = Outcome::NotStarted;
         s.dialogs->error(kEventSendError);
@@ -447,6 +452,19 @@ void EventHistory::decodeE(const rlink::RecordReader& r) {
         return;
     }
 
+    if (!m_headerFinal) {
+        m_headerFinal = true;
+        const QString date = textOf(s, "mbDate");
+        const QString time = textOf(s, "mbTime");
+        if (date != m_header.relayDate || time != m_header.relayTime) {
+            m_header.relayDate = date;
+            m_header.relayTime = time;
+            if (!m_file.rewriteHeader(eventFileHeader(m_header))) {
+                writeFailed();
+                return;
+            }
+        }
+    }
     if (!e.empty() && !m_file.writeLine(eventFileLine(e))) {
         writeFailed();
         return;
@@ -547,17 +565,62 @@ void FaultHistory::writeHeaderRow() {
         setCell(g, 0, c, QString::fromLatin1(kHeader[c]));
 }
 
+bool FaultHistory::request(const QList<QByteArray>& frames, bool keepSlots) {
+    for (const QByteArray& frame : frames)
+        if (!s.send(frame)) {
+            s.dialogs->error(kFaultSendError);
+            return false;
+        }
+    if (!keepSlots) {
+        slotsReceived = 0;
+        m_taken.fill(false);
+        m_clockTaken = false;
+    }
+    streamEnded = false;
+    auto* bar = s.controls.get<QProgressBar>(QStringLiteral("pbFaultUpdate"));
+    bar->resetFormat();
+    bar->setValue(0);
+    return true;
+}
+
 void FaultHistory::FaultUpdateReq() {
     if (!s.connected()) {
         s.dialogs->error(kConnectFirst);
         return;
     }
-    if (!s.send("*?>#") || !s.send("*?F#")) {
-        s.dialogs->error(kFaultSendError);
-        return;
+    request({"*?R#", "*?>#", "*?F#"}, false);
+}
+
+bool FaultHistory::repeatRequest() { return s.connected() && request({"*?>#", "*?F#"}, true); }
+
+QList<int> FaultHistory::missingSlots() const {
+    QList<int> out;
+    for (int n = 1; n <= kFaultSlots; ++n)
+        if (!m_taken[size_t(n)])
+            out << n;
+    return out;
+}
+
+void FaultHistory::showMissing() {
+    // A full bar alone would claim the history complete.
+    auto* bar = s.controls.get<QProgressBar>(QStringLiteral("pbFaultUpdate"));
+    const QList<int> missing = missingSlots();
+    if (missing.isEmpty())
+        bar->resetFormat();
+    else
+        bar->setFormat(QStringLiteral("Slots not received: %1").arg(slotListText(missing)));
+}
+
+QString slotListText(const QList<int>& numbers) {
+    QStringList parts;
+    for (qsizetype i = 0; i < numbers.size();) {
+        qsizetype j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
+            ++j;
+        parts << (j > i ? QStringLiteral("%1-%2").arg(numbers[i]).arg(numbers[j]) : QString::number(numbers[i]));
+        i = j + 1;
     }
-    slotsReceived = 0;
-    s.controls.get<QProgressBar>(QStringLiteral("pbFaultUpdate"))->setValue(0);
+    return parts.join(QStringLiteral(", "));
 }
 
 void FaultHistory::ClrFaultHistClick() {
@@ -568,12 +631,7 @@ void FaultHistory::ClrFaultHistClick() {
     const int answer = s.askUserPassword ? s.askUserPassword() : ctl::Cancel;
     if (answer == ctl::Ok) {
         // One announcement, then the clear and the read-back of the cleared history.
-        if (!s.send("*?>#") || !s.send("*?X#") || !s.send("*?F#")) {
-            s.dialogs->error(kFaultSendError);
-            return;
-        }
-        slotsReceived = 0;
-        s.controls.get<QProgressBar>(QStringLiteral("pbFaultUpdate"))->setValue(0);
+        request({"*?R#", "*?>#", "*?X#", "*?F#"}, false);
     } else if (answer == ctl::Abort) {
         s.dialogs->error(kAccessDenied);
     }
@@ -582,6 +640,12 @@ void FaultHistory::ClrFaultHistClick() {
 void FaultHistory::decodeF(const rlink::RecordReader& r) {
     const FaultRecord f = decodeFault(r);
     ++slotsReceived;
+    // The clock's answer to the request came before the first slot.
+    if (!m_clockTaken) {
+        m_clockTaken = true;
+        m_relayDate = textOf(s, "mbDate");
+        m_relayTime = textOf(s, "mbTime");
+    }
     auto* bar = s.controls.get<QProgressBar>(QStringLiteral("pbFaultUpdate"));
     const int pos = std::clamp(kFaultSlots + 1 - f.slot, 0, kFaultSlots);
     if (bar->value() != pos)
@@ -589,9 +653,15 @@ void FaultHistory::decodeF(const rlink::RecordReader& r) {
     // Slot 0 would overwrite the header row; the grid has no row past 35.
     if (f.slot < 1 || f.slot > kFaultSlots)
         return;
+    m_taken[size_t(f.slot)] = true;
     QTableWidget* g = s.controls.grid(QStringLiteral("sgFaultHist"));
     for (int c = 0; c < 9; ++c)
         setCell(g, f.slot, c, f.cells[c]);
+    // The relay sends slot 35 first and slot 1 last.
+    if (f.slot == 1) {
+        streamEnded = true;
+        showMissing();
+    }
 }
 
 QStringList FaultHistory::settingsSummary() const {
@@ -681,6 +751,8 @@ bool FaultHistory::bSaveFaultRecsClick() {
     QString target;
     if (m_audit.running) {
         target = m_audit.faultsPath();
+    } else if (!givenFile.isEmpty()) {
+        target = givenFile;
     } else {
         target = s.dialogs->saveFileName(QStringLiteral("Save fault records to disk"),
                                          documentsFile(QStringLiteral("VQ_FaultRecs.xls")),
@@ -698,7 +770,12 @@ bool FaultHistory::bSaveFaultRecsClick() {
         rows << cells;
     }
     savedPath = target;
-    if (!writeRecordFile(target, faultFileLines(fileHeader(s, now()), rows, settingsSummary()), &saveError)) {
+    FileHeader header = fileHeader(s, now());
+    if (m_clockTaken) {
+        header.relayDate = m_relayDate;
+        header.relayTime = m_relayTime;
+    }
+    if (!writeRecordFile(target, faultFileLines(header, rows, settingsSummary()), &saveError)) {
         s.dialogs->error(kFileError);
         return false;
     }

@@ -58,6 +58,10 @@ public:
     // Events asked for by seEventNumber (an empty text is 200).
     int eventQuantity() const;
 
+    // A file named by the caller (the command line): written under exactly
+    // this name, with no save dialog.
+    QString givenFile;
+
     // Counts the E records of the running transfer, 1400 at its end.
     int eventCounter = 0;
     bool quickViewActive = false;
@@ -93,6 +97,10 @@ private:
     Shell& s;
     AuditFiles& m_audit;
     EventFile m_file;
+    // The header as written; its relay clock is taken again from the answer
+    // to the request sent with the download, which comes before the events.
+    FileHeader m_header;
+    bool m_headerFinal = false;
     QString m_savedPath;
     QString m_lastStatus;
     int m_eraseStep = 0;
@@ -114,8 +122,18 @@ public:
 
     // The settings summary lines of the fault file ("label\tvalue").
     QStringList settingsSummary() const;
+    // A file named by the caller (the command line): written under exactly
+    // this name, with no save dialog.
+    QString givenFile;
     // F records taken since the last request.
     int slotsReceived = 0;
+    // The stream's last slot (slot 1) arrived since the last request.
+    bool streamEnded = false;
+    // Slots 1..35 not taken since the last request (a repeat keeps what came);
+    // records that fail their digit test leave their slot missing.
+    QList<int> missingSlots() const;
+    // Asks for the history once more, keeping the slots already taken.
+    bool repeatRequest();
     // Where the last save went and the system's reason when it failed.
     QString savedPath;
     QString saveError;
@@ -124,10 +142,19 @@ public:
 
 private:
     void buildPage();
+    bool request(const QList<QByteArray>& frames, bool keepSlots);
+    void showMissing();
 
     Shell& s;
     AuditFiles& m_audit;
+    std::array<bool, kFaultSlots + 1> m_taken{};
+    // The relay's clock as it answered at the start of the download.
+    bool m_clockTaken = false;
+    QString m_relayDate, m_relayTime;
 };
+
+// Slot numbers as a short list: "3, 7-9, 12".
+QString slotListText(const QList<int>& numbers);
 
 // The records subsystem: both pages and the audit's view of them.
 class Records : public QObject {

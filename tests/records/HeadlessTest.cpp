@@ -48,6 +48,7 @@ protected:
             return -1;
         }
         err = QString::fromLocal8Bit(fe.readAllStandardError());
+        output = QString::fromLocal8Bit(fe.readAllStandardOutput());
         return fe.exitStatus() == QProcess::NormalExit ? fe.exitCode() : -1;
     }
     QStringList lines(const QString& path) {
@@ -62,6 +63,7 @@ protected:
     QTemporaryDir dir;
     QProcess sim;
     QString err;
+    QString output;
 };
 
 } // namespace
@@ -69,7 +71,7 @@ protected:
 TEST_F(HeadlessTest, SaveEventsWritesTheFileThePageWrites) {
     const QString device = startSim({QStringLiteral("--full-history")});
     ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/"))) << device.toStdString();
-    const QString out = dir.filePath(QStringLiteral("events.xls"));
+    const QString out = dir.filePath(QStringLiteral("events.txt")); // written as named
     ASSERT_EQ(run({QStringLiteral("--port"), device, QStringLiteral("--save-events"), out, QStringLiteral("--events"),
                    QStringLiteral("50")}),
               0)
@@ -83,20 +85,39 @@ TEST_F(HeadlessTest, SaveEventsWritesTheFileThePageWrites) {
     for (int i = 9; i < l.size(); ++i)
         EXPECT_EQ(l[i].count(u'\t'), 8) << l[i].toStdString();
     EXPECT_FALSE(QFile::exists(out + QStringLiteral(".part")));
+    EXPECT_EQ(output, QStringLiteral("50 events saved to %1\n").arg(out));
+    EXPECT_FALSE(QFile::exists(out + QStringLiteral(".xls")));
 }
 
 TEST_F(HeadlessTest, SaveFaultsWritesSixtyRowsAndTheSummary) {
     const QString device = startSim({QStringLiteral("--full-history")});
     ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/")));
-    const QString out = dir.filePath(QStringLiteral("faults")); // ".xls" is added
+    const QString out = dir.filePath(QStringLiteral("faults")); // written as named
     ASSERT_EQ(run({QStringLiteral("--port"), device, QStringLiteral("--save-faults"), out}), 0) << err.toStdString();
-    const QStringList l = lines(out + QStringLiteral(".xls"));
+    EXPECT_EQ(output, QStringLiteral("35 fault slots saved to %1\n").arg(out));
+    EXPECT_FALSE(QFile::exists(out + QStringLiteral(".xls")));
+    const QStringList l = lines(out);
     ASSERT_GE(l.size(), 11 + 60 + 3);
     EXPECT_EQ(l[0], QStringLiteral("FAULT RECORDS : \tQOB Vorquel"));
     for (int i = 11; i < 11 + 35; ++i)
         EXPECT_TRUE(l[i].startsWith(QStringLiteral("  %1\t ").arg(i - 10))) << l[i].toStdString();
     EXPECT_EQ(l[11 + 35], QStringLiteral("\t \t   \t \t \t\t\t"));
     EXPECT_EQ(l.last(), QStringLiteral("Vectorial Stall Disable \t[ ]"));
+}
+
+// A stream that breaks off leaves slots missing: the request is repeated once,
+// then the run fails naming them and writes nothing.
+TEST_F(HeadlessTest, SaveFaultsWithMissingSlotsExitsOneNamingThem) {
+    const QString device = startSim({QStringLiteral("--full-history"), QStringLiteral("--cut-stream"),
+                                     QStringLiteral("30")});
+    ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/")));
+    const QString out = dir.filePath(QStringLiteral("faults.xls"));
+    EXPECT_EQ(run({QStringLiteral("--port"), device, QStringLiteral("--save-faults"), out}), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("fault download stalled: slots 1-5 not received after a repeated "
+                                            "request; 0 records saved, nothing written to ") +
+                             out))
+        << err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
 }
 
 TEST_F(HeadlessTest, UnusablePortOrFileExitsTwoWithTheReason) {

@@ -99,7 +99,7 @@ protected:
 TEST_F(RecordsPageTest, OneEventUploadWritesHeaderAndLineThenCompletes) {
     connectIdle();
     const QString path = startUpload(1);
-    EXPECT_EQ(capture->sent, (QList<QByteArray>{"*?>#", "*?E00001#"}));
+    EXPECT_EQ(capture->sent, (QList<QByteArray>{"*?R#", "*?>#", "*?E00001#"}));
     EXPECT_EQ(ev().eventCounter, 1399);
     EXPECT_TRUE(ledOn());
     EXPECT_EQ(controls().led(QStringLiteral("iLedEventMessage"))->centerText(), QStringLiteral("Upload in progress"));
@@ -125,6 +125,32 @@ TEST_F(RecordsPageTest, OneEventUploadWritesHeaderAndLineThenCompletes) {
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
+// The relay's clock is asked for with the download, and its answer, which
+// comes before the records, is the "Relay Time" of the file: the event file's
+// header is written anew before its first line, the fault file keeps the time
+// of the download even when a later poll moves the clock on.
+TEST_F(RecordsPageTest, RecordFilesCarryTheRelayClockOfTheDownloadStart) {
+    connectIdle();
+    const QString path = startUpload(1);
+    EXPECT_EQ(fileLines(path + QStringLiteral(".part")), eventHeader()); // what was at hand
+    feed("R024003007014012005");
+    feed(kWorked);
+    QStringList header = eventHeader();
+    header[6] = QStringLiteral("Relay Time : \t14h12m05s");
+    EXPECT_EQ(fileLines(path), header << kWorkedLine);
+
+    fl().FaultUpdateReq();
+    feed("R024003008009030000");
+    Fl f1{1};
+    feed(fPayload(f1));
+    feed("R024003008009041000");
+    EXPECT_EQ(controls().memo(QStringLiteral("mbTime"))->text(), QStringLiteral("09h41m00s"));
+    dialogs.fileAnswers.enqueue(dir.filePath(QStringLiteral("f.xls")));
+    ASSERT_TRUE(fl().bSaveFaultRecsClick());
+    const QStringList lines = fileLines(dir.filePath(QStringLiteral("f.xls")));
+    EXPECT_EQ(lines.mid(7, 2), (QStringList{"Relay Date : \t2024/03/08", "Relay Time : \t09h30m00s"}));
+}
+
 TEST_F(RecordsPageTest, QuantityCounterAndBar) {
     struct Case {
         QString text;
@@ -144,7 +170,7 @@ TEST_F(RecordsPageTest, QuantityCounterAndBar) {
         dialogs.fileAnswers.enqueue(dir.filePath(QStringLiteral("q%1.xls").arg(n++)));
         capture->sent.clear();
         ev().bEventRecDownLoadClick();
-        EXPECT_EQ(capture->sent, (QList<QByteArray>{"*?>#", c.frame})) << c.text.toStdString();
+        EXPECT_EQ(capture->sent, (QList<QByteArray>{"*?R#", "*?>#", c.frame})) << c.text.toStdString();
         EXPECT_EQ(ev().eventCounter, c.counter);
         EXPECT_EQ(bar("pbEventDownload"), c.bar);
         ev().bStopEventDownLoadClick();
@@ -334,7 +360,7 @@ TEST_F(RecordsPageTest, StalledOrDisconnectedQuickTransferEnds) {
     EXPECT_EQ(cell("sgQuickEventView", 200, 1), QStringLiteral("Running")); // rows received stay
     // File uploads work again.
     startUpload(1);
-    EXPECT_EQ(capture->sent, (QList<QByteArray>{"*?>#", "*?E00001#"}));
+    EXPECT_EQ(capture->sent, (QList<QByteArray>{"*?R#", "*?>#", "*?E00001#"}));
     ev().bStopEventDownLoadClick();
 
     ev().bQuickEventUploadClick();
@@ -381,7 +407,7 @@ TEST_F(RecordsPageTest, FaultSlotsFillTheGridAndTheBar) {
     EXPECT_EQ(dialogs.texts(), QStringList{"Please connect first !"});
     connectIdle();
     fl().FaultUpdateReq();
-    EXPECT_EQ(capture->sent, (QList<QByteArray>{"*?>#", "*?F#"}));
+    EXPECT_EQ(capture->sent, (QList<QByteArray>{"*?R#", "*?>#", "*?F#"}));
     EXPECT_EQ(bar("pbFaultUpdate"), 0);
 
     Fl f35{35};
@@ -412,6 +438,51 @@ TEST_F(RecordsPageTest, FaultSlotsFillTheGridAndTheBar) {
     EXPECT_EQ(cell("sgFaultHist", 1, 4), QStringLiteral(" Overcurrent + Frozen Contacter"));
 }
 
+// Slots whose records fail the digit test are missing, not complete: the bar's
+// text names them when the stream's last slot arrives; a repeated request
+// keeps the slots taken and fills in the rest, a new request starts afresh.
+TEST_F(RecordsPageTest, MissingFaultSlotsAreNamedAndARepeatFillsThemIn) {
+    connectIdle();
+    auto* bar = controls().get<QProgressBar>(QStringLiteral("pbFaultUpdate"));
+    const QString plain = bar->format();
+    auto stream = [&](const QList<int>& corrupt) {
+        for (int n = 35; n >= 1; --n) {
+            Fl f{n};
+            f.trips = {1, 0, 0, 0, 0};
+            QByteArray p = fPayload(f);
+            if (corrupt.contains(n))
+                p[20] = 'x';
+            feed(p);
+        }
+    };
+    fl().FaultUpdateReq();
+    stream({3, 17, 18, 19, 35});
+    EXPECT_TRUE(fl().streamEnded);
+    EXPECT_EQ(bar->value(), 35);
+    EXPECT_EQ(fl().missingSlots(), (QList<int>{3, 17, 18, 19, 35}));
+    EXPECT_EQ(bar->format(), QStringLiteral("Slots not received: 3, 17-19, 35"));
+
+    capture->sent.clear();
+    ASSERT_TRUE(fl().repeatRequest());
+    EXPECT_EQ(capture->sent, (QList<QByteArray>{"*?>#", "*?F#"}));
+    EXPECT_FALSE(fl().streamEnded);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(bar->format(), plain);
+    stream({1, 2, 18}); // 18 is lost again
+    EXPECT_EQ(fl().missingSlots(), QList<int>{18});
+    EXPECT_FALSE(fl().streamEnded); // slot 1 never came
+    Fl f1{1};
+    feed(fPayload(f1));
+    EXPECT_EQ(bar->format(), QStringLiteral("Slots not received: 18"));
+
+    fl().FaultUpdateReq();
+    EXPECT_EQ(fl().missingSlots().size(), 35);
+    EXPECT_EQ(bar->format(), plain);
+    stream({});
+    EXPECT_TRUE(fl().missingSlots().isEmpty());
+    EXPECT_EQ(bar->format(), plain);
+}
+
 TEST_F(RecordsPageTest, ClearFaultsBehindTheUserPassword) {
     fl().ClrFaultHistClick();
     EXPECT_EQ(dialogs.texts(), QStringList{"Please connect first !"});
@@ -420,7 +491,7 @@ TEST_F(RecordsPageTest, ClearFaultsBehindTheUserPassword) {
     int answer = ctl::Ok;
     form->shell().askUserPassword = [&] { return answer; };
     fl().ClrFaultHistClick();
-    EXPECT_EQ(capture->sent, (QList<QByteArray>{"*?>#", "*?X#", "*?F#"}));
+    EXPECT_EQ(capture->sent, (QList<QByteArray>{"*?R#", "*?>#", "*?X#", "*?F#"}));
     capture->sent.clear();
     answer = ctl::Abort;
     fl().ClrFaultHistClick();

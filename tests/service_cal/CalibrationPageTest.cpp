@@ -159,6 +159,53 @@ TEST_F(CalibrationPageTest, WritesQueuedInOneTickEachGoOutOnce) {
     EXPECT_FALSE(tick().contains(kDefaultFrame));
 }
 
+// Writes queued on one connection (calibration past its lock, sensor and loop
+// calibration, simulation, statistics, a verified block write) die with it:
+// the next relay on the port, by a closed or a lost port, gets none of them,
+// nor a statistics re-send when its first T record differs.
+TEST_F(CalibrationPageTest, WritesQueuedBeforeThePortClosesNeverReachTheNextRelay) {
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "port lost" : "port closed");
+        connectIdle();
+        showCalibrationPage();
+        unlock();
+        controls().combo(QStringLiteral("cbFreqSelector"))->setCurrentIndex(0);
+        button("bTxCalibration")->click();
+        button("bWriteRTD_Calb")->click();
+        spin("seIn1")->setValue(12);
+        button("btTransmitLoopCal")->click();
+        st().txFrame = "*T00001000020000300004000050000600007#";
+        st().txStatisticsJob = st().statisticsWriteActive = true;
+        st().simSendJob = true;
+        st().frameSettings = "*S" + QByteArray(60, '1') + "#";
+        st().txSettingsJob = true;
+        ASSERT_TRUE(st().txCalibrationJob && st().txRawJob);
+        if (lost)
+            capture->pull(QStringLiteral("Device removed"));
+        else
+            form->Connect1Click();
+        ASSERT_FALSE(form->ComPort1().connected());
+        // Queued while closed: no relay asked for it either.
+        st().simSendJob = true;
+
+        form->Connect1Click(); // a fresh capture port: another relay
+        ASSERT_TRUE(form->ComPort1().connected());
+        for (const QByteArray* frame :
+             {&st().txFrame, &st().frameCalibration, &st().frameRaw, &st().frameSettings})
+            EXPECT_TRUE(frame->isEmpty());
+        capture->sent.clear();
+        form->scheduler().Timer5Timer();
+        QList<QByteArray> sent = capture->sent;
+        feed(digitsRecord("T", 81, '9'));
+        for (int i = 0; i < 4; ++i)
+            sent += tick();
+        ASSERT_FALSE(sent.isEmpty());
+        for (const QByteArray& frame : sent)
+            EXPECT_TRUE(frame.startsWith("*?") || frame.startsWith("*H")) << frame.constData();
+        form->Connect1Click();
+    }
+}
+
 TEST_F(CalibrationPageTest, TheLockReturnsOnLeavingThePageAndOnTheButton) {
     connectIdle();
     showCalibrationPage();
