@@ -101,6 +101,7 @@ Audit::Audit(Shell& sh)
     h.cubicleFolder = [this] { return names.cubicleFolder; };
     h.uploadedName = [this] { return names.uploadedName(); };
     h.verifyName = [this] { return names.verifyName(); };
+    h.uploadedBackupName = [this](const QString& stamp) { return names.uploadedBackupName(stamp); };
     h.startWholeRead = [this] {
         s.st.auditReadComplete = false;
         if (s.readAllSettings)

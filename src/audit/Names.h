@@ -46,6 +46,11 @@ struct AuditNames {
     QString faultsName() const { return perCubicle(QStringLiteral("_Faults.xls")); }
     QString recordingName() const { return perCubicle(QStringLiteral("_Rec.log")); }
     QString uploadedName() const { return cubicle + u'_' + serial + QStringLiteral("_Settings_Uploaded.set"); }
+    // An earlier upload moved aside: C + "_" + S + "_[" + stamp + "]_Settings_Uploaded.set".
+    QString uploadedBackupName(const QString& backupStamp) const {
+        return cubicle + u'_' + serial + QStringLiteral("_[") + backupStamp +
+               QStringLiteral("]_Settings_Uploaded.set");
+    }
     QString verifyName() const { return cubicle + u'_' + serial + QStringLiteral("_Settings_Verify.set"); }
     QString resultsPath() const { return siteVisitFolder + resultsFileName; }
 };
