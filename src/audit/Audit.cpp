@@ -388,6 +388,7 @@ void Audit::start() {
     m_waitTicks = 0;
     m_pendingWrites.clear();
     m_activeWrite = -1;
+    m_readBack = false;
     compareStep = true;
 }
 
@@ -413,6 +414,7 @@ void Audit::cancel() {
     m_phase = Phase::WaitIdle;
     m_pendingWrites.clear();
     m_activeWrite = -1;
+    m_readBack = false;
     if (s.TmrAuditEvents)
         s.TmrAuditEvents->stop();
     if (records::Records* rec = records::recordsOf(s)) {
@@ -537,6 +539,7 @@ void Audit::compareTick() {
             s.readAllSettings();
         return;
     case Phase::Reading:
+    case Phase::ReadingBack:
         if (st.sequentialReadActive || st.anyReadJob()) {
             if (++m_waitTicks >= kReadPatienceTicks) {
                 st.sequentialReadActive = false;
@@ -549,18 +552,34 @@ void Audit::compareTick() {
             }
             return;
         }
-        m_phase = Phase::Writing;
         if (!st.auditReadComplete) {
             log(QStringLiteral("Unsuccessful - Settings failed to upload from relay."));
             cancel();
             return;
         }
+        if (m_phase == Phase::ReadingBack) {
+            endCompare();
+            return;
+        }
+        m_phase = Phase::Writing;
         if (!compareAndSave())
             return;
         [[fallthrough]];
     case Phase::Writing:
-        if (writesTick())
-            endCompare();
+        if (!writesTick()) return;
+        if (m_readBack) {
+            // A write the relay did not confirm (or that never went out) left
+            // template values in its editors: what is saved from here on must
+            // be what the relay holds.
+            m_readBack = false;
+            log(QStringLiteral("Reading the relay's settings back..."));
+            st.auditReadComplete = false;
+            m_phase = Phase::ReadingBack;
+            m_waitTicks = 0;
+            if (s.readAllSettings) s.readAllSettings();
+            return;
+        }
+        endCompare();
         return;
     }
 }
@@ -637,6 +656,7 @@ void Audit::leftAsIs(int group) {
     GroupOutcome& o = groupOutcome[size_t(group)];
     o.relayUpdated = false;
     o.leftAsIs = true;
+    m_readBack = true;
 }
 
 bool Audit::writesTick() {
