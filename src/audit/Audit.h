@@ -150,6 +150,8 @@ private:
     int m_lastFaultSlots = 0;
     bool m_faultsRequested = false; // the first request went out this tick
     bool m_recording = false; // the audit started the recorder's log
+    bool m_eventsRan = false; // the events step started the audit's download
+    QStringList m_resultsHeader; // of the visit's results file
 };
 
 // The audit of a main window (nullptr before install).
