@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QStringDecoder>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -76,6 +77,18 @@ struct TimerPause {
     TimerPause& operator=(const TimerPause&) = delete;
 };
 
+// A text file's lines: UTF-8, or Latin-1 when the bytes are not UTF-8 (as
+// earlier installations wrote it, in the PC's 8-bit code page).
+QStringList textLines(const ctl::SmallFile& file) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    static_cast<void>(QString(utf8(file.bytes)));
+    if (!utf8.hasError()) return file.lines();
+    QStringList lines;
+    for (const QByteArray& line : file.rawLines())
+        lines.append(QString::fromLatin1(line));
+    return lines;
+}
+
 QString platformFileError(const QString& path, const QString& why) {
     return QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), why);
 }
@@ -101,6 +114,7 @@ Audit::Audit(Shell& sh)
     h.cubicleFolder = [this] { return names.cubicleFolder; };
     h.uploadedName = [this] { return names.uploadedName(); };
     h.verifyName = [this] { return names.verifyName(); };
+    h.uploadedBackupName = [this](const QString& stamp) { return names.uploadedBackupName(stamp); };
     h.startWholeRead = [this] {
         s.st.auditReadComplete = false;
         if (s.readAllSettings)
@@ -250,11 +264,17 @@ void Audit::readStartFiles() {
     const QString auditSet = dir.filePath(QStringLiteral("AUDIT_SET.dat"));
     const QString folder = QDir::toNativeSeparators(dir.absolutePath() + QLatin1Char('/'));
     const ctl::SmallFile setFile = ctl::readSmallFile(auditSet);
-    const QStringList setLines = setFile.read() ? setFile.lines() : QStringList{folder, folder};
+    QStringList setLines = setFile.read() ? textLines(setFile) : QStringList{folder, folder};
+    // No folder named is the default one, not the root of the drive.
+    for (int i = 0; i < 2; ++i) {
+        if (setLines.size() <= i) setLines.append(QString());
+        if (setLines[i].trimmed().isEmpty()) setLines[i] = folder;
+    }
     s.controls.label(QStringLiteral("Label765"))->setText(setLines.value(0));
     s.controls.label(QStringLiteral("Label766"))->setText(setLines.value(1));
     if (setFile.missing()) {
-        const QString why = ctl::writeFileAtomically(auditSet, (folder + u'\n' + folder + u'\n').toLocal8Bit(), false);
+        const QString why =
+            ctl::writeFileAtomically(auditSet, (folder + u'\n' + folder + u'\n').toUtf8(), false);
         if (!why.isEmpty())
             s.dialogs->error(QStringLiteral("Cannot create file \"%1\". %2.").arg(QDir::toNativeSeparators(auditSet), why));
     } else if (!setFile.read()) {
@@ -347,11 +367,11 @@ void Audit::start() {
     if (!formNames() || !writeDetailsFile())
         return;
     const QString results = names.resultsPath();
+    // Kept for a results file that is gone by the time the row is written.
+    m_resultsHeader = resultsHeader(fieldText("EB_Audit_SiteName"), names.day, names.month,
+                                    fieldText("SE_Audit_Date_Year"), fieldText("EB_Audit_Reason"));
     if (!QFileInfo::exists(results)) {
-        const QStringList header =
-            resultsHeader(fieldText("EB_Audit_SiteName"), names.day, names.month, fieldText("SE_Audit_Date_Year"),
-                          fieldText("EB_Audit_Reason"));
-        const QString error = createResultsFile(results, header);
+        const QString error = createResultsFile(results, m_resultsHeader);
         if (!error.isEmpty()) {
             fileFailed(error);
             return;
@@ -387,6 +407,7 @@ void Audit::start() {
     m_waitTicks = 0;
     m_pendingWrites.clear();
     m_activeWrite = -1;
+    m_readBack = false;
     compareStep = true;
 }
 
@@ -412,6 +433,7 @@ void Audit::cancel() {
     m_phase = Phase::WaitIdle;
     m_pendingWrites.clear();
     m_activeWrite = -1;
+    m_readBack = false;
     if (s.TmrAuditEvents)
         s.TmrAuditEvents->stop();
     if (records::Records* rec = records::recordsOf(s)) {
@@ -536,6 +558,7 @@ void Audit::compareTick() {
             s.readAllSettings();
         return;
     case Phase::Reading:
+    case Phase::ReadingBack:
         if (st.sequentialReadActive || st.anyReadJob()) {
             if (++m_waitTicks >= kReadPatienceTicks) {
                 st.sequentialReadActive = false;
@@ -548,18 +571,34 @@ void Audit::compareTick() {
             }
             return;
         }
-        m_phase = Phase::Writing;
         if (!st.auditReadComplete) {
             log(QStringLiteral("Unsuccessful - Settings failed to upload from relay."));
             cancel();
             return;
         }
+        if (m_phase == Phase::ReadingBack) {
+            endCompare();
+            return;
+        }
+        m_phase = Phase::Writing;
         if (!compareAndSave())
             return;
         [[fallthrough]];
     case Phase::Writing:
-        if (writesTick())
-            endCompare();
+        if (!writesTick()) return;
+        if (m_readBack) {
+            // A write the relay did not confirm (or that never went out) left
+            // template values in its editors: what is saved from here on must
+            // be what the relay holds.
+            m_readBack = false;
+            log(QStringLiteral("Reading the relay's settings back..."));
+            st.auditReadComplete = false;
+            m_phase = Phase::ReadingBack;
+            m_waitTicks = 0;
+            if (s.readAllSettings) s.readAllSettings();
+            return;
+        }
+        endCompare();
         return;
     }
 }
@@ -636,6 +675,7 @@ void Audit::leftAsIs(int group) {
     GroupOutcome& o = groupOutcome[size_t(group)];
     o.relayUpdated = false;
     o.leftAsIs = true;
+    m_readBack = true;
 }
 
 bool Audit::writesTick() {
@@ -747,7 +787,11 @@ void Audit::faultsTick() {
     faultsStep = false;
     eventsStep = true;
     s.controls.spin(QStringLiteral("seEventNumber"))->setValue(s.controls.spin(QStringLiteral("SE_Audit_EventQty"))->value());
+    // A transfer already under way (the user's own) keeps the button from
+    // starting the audit's download.
+    const bool eventsBusy = rec->events->uploadRunning() || rec->events->quickViewActive;
     rec->events->bEventRecDownLoadClick();
+    m_eventsRan = !eventsBusy && rec->events->uploadRunning();
     lastEventCount = rec->events->eventCounter;
     if (s.TmrAuditEvents)
         s.TmrAuditEvents->start();
@@ -769,8 +813,12 @@ void Audit::eventsDone() {
                        .arg(QDir::toNativeSeparators(ev->savedPath()), ev->fileError()));
         return;
     }
-    if (ev->outcome == O::Complete || ev->outcome == O::Stopped)
+    // What an earlier download left in the outcome says nothing of this one.
+    if (m_eventsRan && (ev->outcome == O::Complete || ev->outcome == O::Stopped))
         log(QStringLiteral("Events saved to: ") + names.eventsName());
+    else
+        log(QStringLiteral("Events not saved: the event download did not run."));
+    m_eventsRan = false;
     versionStep = true;
 }
 
@@ -861,13 +909,22 @@ void Audit::resultsTick() {
     row.ruleCode = ruleCode;
     row.ruleText = ruleText;
     const QString text = resultsRowText(row);
-    const QString error = appendResultsRow(names.resultsPath(), text);
+    bool created = false;
+    const QString error = appendResultsRow(names.resultsPath(), text, m_resultsHeader, &created);
     if (!error.isEmpty()) {
-        // The row is not lost: it stays in the log to be copied by hand.
+        // Most often the file is open in a spreadsheet: the audit waits for
+        // it, and the row stays in the log to be copied by hand meanwhile.
+        const QString retry = QStringLiteral(
+            "The results row was not written: close the results file and click Checks Complete again.");
         log(QStringLiteral("Results row not written: ") + text);
-        fileFailed(error);
+        log(error);
+        log(retry);
+        notice(error + u'\r' + retry);
+        resultsStep = false;
+        s.controls.setEnabled(QStringLiteral("BT_Audit_ChecksComplete"), true);
         return;
     }
+    if (created) log(QStringLiteral("Created: ") + names.resultsFileName);
     log(QStringLiteral("Updated: ") + names.resultsFileName);
     showPage("tsAudit");
     resultsStep = false;

@@ -88,8 +88,9 @@ public:
     Upgrade* upgrade() const { return m_upgrade.get(); }
     TFrmAuditDir* auditDir() const { return m_auditDir; }
     TfrmCompareSet* compareView() const { return m_compareView; }
-    // Whether the as-found read is running (the RTD guard is off for it).
-    bool readingAsFound() const { return m_phase == Phase::Reading; }
+    // Whether the relay's settings are being read, as found or back after a
+    // write (the RTD guard is off for it).
+    bool readingAsFound() const { return m_phase == Phase::Reading || m_phase == Phase::ReadingBack; }
 
     // Trims the fields, sets an empty serial to "NONE", forms the names and
     // creates the cubicle folder. False when the folder could not be made
@@ -97,7 +98,9 @@ public:
     bool formNames();
 
 private:
-    enum class Phase { WaitIdle, Reading, Writing };
+    // Reading: the as-found read; ReadingBack: the read after writes that
+    // were not confirmed.
+    enum class Phase { WaitIdle, Reading, Writing, ReadingBack };
 
     void start();
     void cancel();
@@ -142,10 +145,13 @@ private:
     int m_waitTicks = 0;
     std::vector<int> m_pendingWrites; // groups still to write, in order
     int m_activeWrite = -1;
+    bool m_readBack = false; // a group's write was refused or not confirmed
     int m_faultTicks = 0;
     int m_lastFaultSlots = 0;
     bool m_faultsRequested = false; // the first request went out this tick
     bool m_recording = false; // the audit started the recorder's log
+    bool m_eventsRan = false; // the events step started the audit's download
+    QStringList m_resultsHeader; // of the visit's results file
 };
 
 // The audit of a main window (nullptr before install).

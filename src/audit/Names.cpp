@@ -19,7 +19,8 @@ bool isDeviceName(const QString& name) {
 }
 } // namespace
 
-QString safeComponent(const QString& text) {
+namespace {
+QString replaceReserved(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (const QChar ch : text) {
@@ -27,14 +28,28 @@ QString safeComponent(const QString& text) {
                          ch == u'*' || ch == u'?' || ch == u'"' || ch == u'<' || ch == u'>' || ch == u'|';
         out += bad ? QChar(u'_') : ch;
     }
-    // Windows drops trailing dots and blanks, so "A." and "A" would be one folder.
-    while (!out.isEmpty() && (out.endsWith(u'.') || out.endsWith(u' ')))
-        out.chop(1);
+    return out;
+}
+
+QString nonEmptyNoDevice(QString out) {
     if (out.isEmpty())
         return QStringLiteral("_");
     if (isDeviceName(out))
         out.prepend(u'_');
     return out;
+}
+} // namespace
+
+QString safeComponent(const QString& text) {
+    QString out = replaceReserved(text);
+    // Windows drops trailing dots and blanks, so "A." and "A" would be one folder.
+    while (!out.isEmpty() && (out.endsWith(u'.') || out.endsWith(u' ')))
+        out.chop(1);
+    return nonEmptyNoDevice(out);
+}
+
+QString safeFilePiece(const QString& text) {
+    return nonEmptyNoDevice(replaceReserved(text));
 }
 
 QString twoDigits(const QString& text) { return text.size() > 1 ? text : QStringLiteral("0") + text; }
@@ -62,15 +77,15 @@ AuditNames formNames(const NameFields& f, const QDateTime& now) {
     n.resultsFileName = safeComponent(date + u' ' + reason + QStringLiteral(".csv"));
     n.siteVisitFolder = folderWithSlash(f.saveFolder) + safeComponent(f.site) + u'/' +
                         safeComponent(date + u' ' + reason) + u'/';
-    n.cubicle = safeComponent(f.cubicle);
-    n.serial = safeComponent(f.serial);
+    n.cubicle = safeFilePiece(f.cubicle);
+    n.serial = safeFilePiece(f.serial);
     n.cubicleFolder = n.siteVisitFolder + safeComponent(f.subStation) + u'/' + safeComponent(f.mcc) + u'/' +
-                      n.cubicle + u'/';
+                      safeComponent(f.cubicle) + u'/';
     return n;
 }
 
 QString templatePath(const QString& templateFolder, const QString& cubicle) {
-    return folderWithSlash(templateFolder) + safeComponent(cubicle.trimmed()) + QStringLiteral(".vqt");
+    return folderWithSlash(templateFolder) + safeFilePiece(cubicle.trimmed()) + QStringLiteral(".vqt");
 }
 
 bool liesInside(const QString& path, const QString& folder) {

@@ -14,6 +14,10 @@ namespace audit {
 // are dropped, ".", ".." and device names (CON, NUL, COM1, LPT1...) get a
 // leading "_", and an empty result is "_". A valid name comes back unchanged.
 QString safeComponent(const QString& text);
+// The same for a piece of a file name that more text follows ("FG A." in
+// "FG A..vqt"): trailing dots and blanks are kept, since only a name's end
+// loses them.
+QString safeFilePiece(const QString& text);
 
 // A spin edit's text as two digits ("7" -> "07", "12" -> "12").
 QString twoDigits(const QString& text);
@@ -37,7 +41,7 @@ struct AuditNames {
     QString resultsFileName;
     QString siteVisitFolder; // ends with "/"
     QString cubicleFolder;   // ends with "/"
-    QString cubicle, serial; // as used in the file names (safe)
+    QString cubicle, serial; // as used in the file names (safe pieces)
 
     QString perCubicle(const QString& suffix) const; // C + "_" + S + "_[" + stamp + "]" + suffix
     QString originalName() const { return perCubicle(QStringLiteral("_Settings_Original.set")); }
@@ -46,13 +50,19 @@ struct AuditNames {
     QString faultsName() const { return perCubicle(QStringLiteral("_Faults.xls")); }
     QString recordingName() const { return perCubicle(QStringLiteral("_Rec.log")); }
     QString uploadedName() const { return cubicle + u'_' + serial + QStringLiteral("_Settings_Uploaded.set"); }
+    // An earlier upload moved aside: C + "_" + S + "_[" + stamp + "]_Settings_Uploaded.set".
+    QString uploadedBackupName(const QString& backupStamp) const {
+        return cubicle + u'_' + serial + QStringLiteral("_[") + backupStamp +
+               QStringLiteral("]_Settings_Uploaded.set");
+    }
     QString verifyName() const { return cubicle + u'_' + serial + QStringLiteral("_Settings_Verify.set"); }
     QString resultsPath() const { return siteVisitFolder + resultsFileName; }
 };
 
 AuditNames formNames(const NameFields& fields, const QDateTime& now);
 
-// The cubicle's template: template folder + cubicle + ".vqt".
+// The cubicle's template: template folder + cubicle + ".vqt" (a cubicle
+// ending in "." keeps it: "FG A." has "FG A..vqt").
 QString templatePath(const QString& templateFolder, const QString& cubicle);
 
 // Whether path lies inside folder once both are made absolute and clean.

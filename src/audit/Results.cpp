@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QStringDecoder>
 
 namespace audit {
 
@@ -84,6 +85,23 @@ QStringList four(const QString& pattern, bool descending) {
     for (int i = 0; i < 4; ++i)
         names << pattern.arg(descending ? 4 - i : i + 1);
     return names;
+}
+
+// Spreadsheets take a file with this mark for UTF-8 (without it, for the
+// PC's 8-bit code page).
+const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+
+bool validUtf8(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    static_cast<void>(QString(utf8(bytes)));
+    return !utf8.hasError();
+}
+
+QByteArray headerBytes(const QStringList& header) {
+    QByteArray bytes = kUtf8Bom;
+    for (const QString& l : header)
+        bytes += l.toUtf8() + "\r\n";
+    return bytes;
 }
 
 QString writeError(const QString& path, const QString& reason) {
@@ -172,10 +190,12 @@ QString protocolSummary(const ctl::Controls& c) {
     }
 }
 
-QString appendResultsRow(const QString& path, const QString& row) {
+QString appendResultsRow(const QString& path, const QString& row, const QStringList& header, bool* created) {
     QByteArray bytes;
     QFile f(path);
-    if (f.exists()) {
+    if (created) *created = false;
+    const bool exists = f.exists();
+    if (exists) {
         if (!f.open(QIODevice::ReadOnly))
             return QStringLiteral("Cannot read file \"%1\". %2.")
                 .arg(QDir::toNativeSeparators(path), f.errorString());
@@ -185,19 +205,24 @@ QString appendResultsRow(const QString& path, const QString& row) {
                 .arg(QDir::toNativeSeparators(path), f.errorString());
         f.close();
     }
+    // Gone since the audit started (moved or deleted): it starts again with
+    // its header, as at the start.
+    if (!exists) bytes = headerBytes(header);
     // A last line without its end must not run into the new row.
     if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r')) bytes += "\r\n";
-    bytes += row.toUtf8() + "\r\n";
-    return saveWhole(path, bytes);
+    // The row in the file's own encoding: a file of an earlier installation
+    // in the PC's 8-bit code page stays readable as one.
+    const bool utf8 = bytes.startsWith(kUtf8Bom) || validUtf8(bytes);
+    bytes += (utf8 ? row.toUtf8() : row.toLatin1()) + "\r\n";
+    const QString error = saveWhole(path, bytes);
+    if (error.isEmpty() && created) *created = !exists;
+    return error;
 }
 
 QString createResultsFile(const QString& path, const QStringList& header) {
     // The file of an earlier cubicle of this visit keeps its rows.
     if (QFileInfo::exists(path)) return {};
-    QByteArray bytes;
-    for (const QString& l : header)
-        bytes += l.toUtf8() + "\r\n";
-    return saveWhole(path, bytes);
+    return saveWhole(path, headerBytes(header));
 }
 
 } // namespace audit

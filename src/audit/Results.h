@@ -50,10 +50,15 @@ QString protocolSummary(const ctl::Controls& controls);
 // the new file is written beside it and renamed over it. Empty on success,
 // else the message to show (names the file and the reason):
 // "Cannot write file \"PATH\". REASON." (or "Cannot read file ...").
-// Lines end CR LF; text is UTF-8. A missing file gets the row alone.
-QString appendResultsRow(const QString& path, const QString& row);
-// Creates the results file with its header (written the same way). A file
-// that already exists (an earlier cubicle of the visit) is left as it is.
+// Lines end CR LF. The row is UTF-8 in a file that is (or has a byte order
+// mark), else Latin-1 (a file of an earlier installation). A missing file is
+// made again as createResultsFile() makes it, with the row after the header;
+// *created (when given) tells so.
+QString appendResultsRow(const QString& path, const QString& row, const QStringList& header,
+                         bool* created = nullptr);
+// Creates the results file with its header: UTF-8 with a byte order mark, so
+// spreadsheets show every character. A file that already exists (an earlier
+// cubicle of the visit) is left as it is.
 QString createResultsFile(const QString& path, const QStringList& header);
 
 } // namespace audit

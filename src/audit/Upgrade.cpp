@@ -1,8 +1,11 @@
 #include "audit/Upgrade.h"
 
+#include "audit/Names.h"
 #include "controls/SmallFile.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <utility>
 
@@ -119,10 +122,24 @@ void Upgrade::tick() {
     if (upgradeSaveStep) {
         upgradeSaveStep = false;
         h.showAuditPage();
+        // The upload before the firmware upgrade may be the only copy of the
+        // old settings: a second upload must not replace it.
+        std::optional<QString> backup;
+        if (!m_verify) {
+            backup = moveEarlierUpload();
+            if (!backup) {
+                end();
+                return;
+            }
+        }
         const QString why = h.saveSettingsTo(h.cubicleFolder() + m_fileName);
         if (!why.isEmpty()) {
             h.log(why);
             h.error(why);
+            // Nothing new took the name: the earlier upload goes back to it.
+            if (backup && !backup->isEmpty() &&
+                QFile::rename(h.cubicleFolder() + *backup, h.cubicleFolder() + m_fileName))
+                h.log(QStringLiteral("Earlier upload moved back to: ") + m_fileName);
             end();
             return;
         }
@@ -149,6 +166,30 @@ void Upgrade::tick() {
     }
 
     if (upgradeCompareStep) compare();
+}
+
+std::optional<QString> Upgrade::moveEarlierUpload() {
+    const QString folder = h.cubicleFolder();
+    const QFileInfo earlier(folder + m_fileName);
+    if (!earlier.exists()) return QString();
+    // Stamped with the time it was uploaded, so the copy from before the
+    // upgrade is the one with the oldest stamp.
+    const QDateTime when = earlier.lastModified();
+    const QString stamp = auditStamp(when.isValid() ? when : QDateTime::currentDateTime());
+    QString backup = h.uploadedBackupName(stamp);
+    for (int n = 2; QFileInfo::exists(folder + backup); ++n)
+        backup = h.uploadedBackupName(stamp + u'-' + QString::number(n));
+    QFile file(earlier.filePath());
+    if (!file.rename(folder + backup)) {
+        const QString why = QStringLiteral("Cannot move file %1 to %2. %3.")
+                                .arg(ctl::quotedPath(earlier.filePath()), ctl::quotedPath(folder + backup),
+                                     file.errorString());
+        h.log(why);
+        h.error(why);
+        return std::nullopt;
+    }
+    h.log(QStringLiteral("Earlier upload moved to: ") + backup);
+    return backup;
 }
 
 void Upgrade::compare() {

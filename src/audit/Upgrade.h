@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace audit {
 
@@ -24,6 +25,9 @@ struct UpgradeHost {
     std::function<QString()> cubicleFolder; // ends with a separator
     std::function<QString()> uploadedName;  // C + "_" + S + "_Settings_Uploaded.set"
     std::function<QString()> verifyName;    // C + "_" + S + "_Settings_Verify.set"
+    // Where an earlier upload is moved before a new one takes its name:
+    // C + "_" + S + "_[" + stamp + "]_Settings_Uploaded.set".
+    std::function<QString(const QString& stamp)> uploadedBackupName;
     // The whole-configuration read: start it (clearing the read-complete
     // flag), whether it still runs, and whether it reached "Reading complete".
     std::function<void()> startWholeRead;
@@ -58,6 +62,9 @@ class Upgrade {
 
   private:
     void startRead(bool verify);
+    // Moves an earlier upload aside; the name it went to (empty: there was
+    // none), or nullopt when it could not be moved (reported).
+    std::optional<QString> moveEarlierUpload();
     void compare();
     void end();
 

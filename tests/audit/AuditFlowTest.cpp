@@ -313,6 +313,28 @@ TEST_F(AuditFlowTest, CutStreamsSaveWhatCame) {
     EXPECT_TRUE(logHas(QStringLiteral("Events saved to: ") + perCubicle(QStringLiteral("_Events.xls"))));
 }
 
+// An event download that never ran (the events page's quick view held the
+// transfer) is not logged as saved, whatever an earlier download left.
+TEST_F(AuditFlowTest, EventsNotDownloadedAreNotLoggedAsSaved) {
+    connectRelay();
+    records::EventHistory* ev = records::recordsOf(form->shell())->events;
+    ev->outcome = records::EventHistory::Outcome::Complete; // as an earlier download ended
+    tickInfo();
+    dialogs.answers.enqueue(ctl::No);
+    audit().BT_Audit_StartClick();
+    ASSERT_TRUE(stepUntil([&] { return audit().faultsStep; }));
+    ev->quickViewActive = true;
+    ASSERT_TRUE(stepUntil([&] { return logHas(QStringLiteral("Software Version Check...")); }));
+    ev->quickViewActive = false;
+    EXPECT_TRUE(logHas(QStringLiteral("Events not saved: the event download did not run.")));
+    const QStringList l = log();
+    EXPECT_FALSE(std::any_of(l.begin(), l.end(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("Events saved to: "));
+    }));
+    EXPECT_FALSE(QFileInfo::exists(cubicleFolder() + perCubicle(QStringLiteral("_Events.xls"))));
+    EXPECT_TRUE(audit().auditRunning);
+}
+
 TEST_F(AuditFlowTest, RecorderThatCannotStartAbandonsTheStart) {
     connectRelay();
     // A folder where the recording file should go.
@@ -344,11 +366,13 @@ TEST_F(AuditFlowTest, AuditFilesThatCannotBeWrittenCancel) {
     EXPECT_FALSE(audit().auditRunning);
     EXPECT_TRUE(logHas(QStringLiteral("AUDIT CANCELLED")));
     ASSERT_TRUE(QDir(details).removeRecursively());
+}
 
-    // The results file cannot be replaced: its bytes stay, the row is logged.
-    if (!resultsWriterBuilt())
-        return;
-    dialogs.shown.clear();
+// A results row that cannot be written (the file open in a spreadsheet)
+// cancels nothing: the step waits for "Checks Complete" again, and a results
+// file deleted meanwhile is made again with its header.
+TEST_F(AuditFlowTest, AResultsRowThatCannotBeWrittenWaitsForChecksCompleteAgain) {
+    if (!resultsWriterBuilt()) return;
     tickInfo();
     audit().BT_Audit_LogOfflineClick();
     const QString results = siteFolder() + QStringLiteral("20240715 Reason X.csv");
@@ -368,15 +392,42 @@ TEST_F(AuditFlowTest, AuditFilesThatCannotBeWrittenCancel) {
     audit().TmrAuditTimer();
     QFile::setPermissions(siteFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCoreApplication::processEvents();
+    const QString retry = QStringLiteral(
+        "The results row was not written: close the results file and click Checks Complete again.");
     if (locked) {
         EXPECT_EQ(bytesOf(results), before);
     }
-    EXPECT_FALSE(audit().auditRunning);
-    EXPECT_TRUE(logHas(QStringLiteral("AUDIT CANCELLED")));
+    EXPECT_TRUE(audit().auditRunning);
+    EXPECT_FALSE(audit().resultsStep);
+    EXPECT_FALSE(logHas(QStringLiteral("AUDIT CANCELLED")));
+    EXPECT_TRUE(enabled("BT_Audit_ChecksComplete"));
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown[0].text.contains(QDir::toNativeSeparators(results)));
+    EXPECT_TRUE(dialogs.shown[0].text.endsWith(u'\r' + retry)) << qPrintable(dialogs.shown[0].text);
     const QStringList l = log();
-    EXPECT_TRUE(std::any_of(l.begin(), l.end(), [](const QString& s) { return s.startsWith(QStringLiteral("Results row not written:  ,Sub C,MCC D,FG E,")); }));
+    ASSERT_GE(l.size(), 3);
+    EXPECT_TRUE(l[l.size() - 3].startsWith(QStringLiteral("Results row not written:  ,Sub C,MCC D,FG E,")))
+        << qPrintable(l[l.size() - 3]);
+    EXPECT_EQ(l.mid(l.size() - 2), (QStringList{dialogs.shown[0].text.section(u'\r', 0, 0), retry}));
+
+    // The file is free again (or gone): the same click writes the row.
+    if (!locked) {
+        ASSERT_TRUE(QDir(results).removeRecursively());
+    }
+    audit().BT_Audit_ChecksCompleteClick();
+    audit().TmrAuditTimer();
+    EXPECT_FALSE(audit().auditRunning);
+    EXPECT_TRUE(logHas(QStringLiteral("*** AUDIT COMPLETE ***")));
+    EXPECT_TRUE(logHas(QStringLiteral("Updated: 20240715 Reason X.csv")));
+    // At the start, and again for the file deleted meanwhile.
+    const QStringList done = log();
+    EXPECT_EQ(done.count(QStringLiteral("Created: 20240715 Reason X.csv")), locked ? 1 : 2);
+    // The header as the start wrote it, then the row.
+    const QByteArray after = bytesOf(results);
+    ASSERT_TRUE(after.startsWith(before)) << after.constData();
+    const QList<QByteArray> rows = after.mid(before.size()).split('\n');
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].startsWith(" ,Sub C,MCC D,FG E,")) << rows[0].constData();
 }
 
 TEST_F(AuditFlowTest, TemplateStatusFollowsTheCubicle) {
@@ -403,6 +454,58 @@ TEST_F(AuditFlowTest, TemplateStatusOnAShownWindowFollowsWhenItsPageIsShown) {
     // Showing the page brings its status up to date without waiting for a tick.
     form->shell().PageControl1->setCurrentWidget(controls().widget(QStringLiteral("tsAudit")));
     EXPECT_EQ(caption(), QStringLiteral(" Audit - Template file found"));
+}
+
+// "AUDIT_SET.dat" is UTF-8; one from an earlier installation, in the PC's
+// 8-bit code page, is read as Latin-1. A folder line that is empty (or not
+// there) is the default folder, not the root of the drive.
+TEST_F(AuditFlowTest, AuditFoldersFileEncodingsAndEmptyLines) {
+    const QString folder = QDir::toNativeSeparators(dir.path() + u'/');
+    const QString t = QStringLiteral("/t/M\u00fcller/"), sv = QStringLiteral("/s/\u00f6/");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString templates, saves;
+    } cases[] = {
+        {"Utf8", "/t/M\xC3\xBCller/\n/s/\xC3\xB6/\n", t, sv},
+        {"Utf8WithMark", "\xEF\xBB\xBF/t/M\xC3\xBCller/\r\n/s/\xC3\xB6/\r\n", t, sv},
+        {"EarlierInstallation", "/t/M\xFCller/\r\n/s/\xF6/\r\n", t, sv},
+        {"EmptyLines", "\r\n\r\n", folder, folder},
+        {"BlankSaveFolder", "/t/M\xC3\xBCller/\n  \n", t, folder},
+        {"TemplateOnly", "/t/M\xC3\xBCller/\n", t, folder},
+        {"EmptyFile", "", folder, folder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(QStringLiteral("AUDIT_SET.dat"), c.bytes);
+        makeForm(true);
+        EXPECT_TRUE(dialogs.shown.isEmpty());
+        EXPECT_EQ(controls().label(QStringLiteral("Label765"))->text(), c.templates);
+        EXPECT_EQ(controls().label(QStringLiteral("Label766"))->text(), c.saves);
+        ASSERT_NE(audit().auditDir(), nullptr);
+        EXPECT_EQ(audit().auditDir()->templateFolder(), c.templates);
+        EXPECT_EQ(audit().auditDir()->saveFolder(), c.saves);
+        EXPECT_EQ(bytesOf(dir.filePath(QStringLiteral("AUDIT_SET.dat"))), c.bytes); // read, not rewritten
+    }
+    // The default template folder is where the template is looked for.
+    writeFile(QStringLiteral("FG E.vqt"), "x");
+    form->tmrSystemTimer();
+    EXPECT_EQ(controls().group(QStringLiteral("GroupBox93"))->caption(),
+              QStringLiteral(" Audit - Template file found"));
+
+    // Made on a first start: UTF-8 whatever the PC's code page.
+    const QString fresh = dir.filePath(QStringLiteral("J\u00f6rg"));
+    ASSERT_TRUE(QDir().mkpath(fresh));
+    QFile::copy(dir.filePath(QStringLiteral("AuditDetails.dat")),
+                fresh + QStringLiteral("/AuditDetails.dat"));
+    TForm1::Options o;
+    o.dataDir = fresh;
+    o.dialogs = &dialogs;
+    o.runTimers = false;
+    form = std::make_unique<TForm1>(o);
+    const QString line = QDir::toNativeSeparators(fresh + u'/') + u'\n';
+    EXPECT_EQ(bytesOf(fresh + QStringLiteral("/AUDIT_SET.dat")), (line + line).toUtf8());
+    EXPECT_EQ(controls().label(QStringLiteral("Label765"))->text(), QDir::toNativeSeparators(fresh + u'/'));
 }
 
 TEST_F(AuditFlowTest, CompareViewAndDirectoriesDialog) {

@@ -142,4 +142,55 @@ TEST_F(AuditWritesTest, UnconfirmedWritesCountAsLeftAsIs) {
     }
 }
 
+// A Yes the relay never took: its editors go back to the relay's values
+// before anything is saved, so the settings after the audit are the relay's.
+TEST_F(AuditWritesTest, AWriteNotConfirmedLeavesTheEditorsAtTheRelaysValues) {
+    struct Case {
+        const char* name;
+        bool motorStopped, locked, dropWrites;
+        const char* line;
+    } const cases[] = {
+        {"MotorRuns", false, false, false, "Relay not updated: the logic settings were not sent."},
+        {"Locked", true, true, false, "Relay not updated: the front end is locked (logic settings)."},
+        {"RelayKeepsItsBlock", true, false, true, "Relay not updated: the logic settings write failed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.options.motorStopped = c.motorStopped;
+        link.options.dropWrites = c.dropWrites;
+        connectRelay();
+        controls().action(QStringLiteral("UnlockFrontend1"))->setEnabled(c.locked);
+        const int relay = controls().spin(QStringLiteral("seTmrA_TimeLim"))->value();
+        const int wanted = relay == 3 ? 4 : 3;
+        audit().compare = [wanted](const audit::CompareContext& context, QStringList&, const QStringList&,
+                                   audit::Outcomes& outcomes) {
+            context.controls->spin(QStringLiteral("seTmrA_TimeLim"))->setValue(wanted);
+            audit::CompareResult r;
+            r.relayChanged[audit::Logic] = true;
+            outcomes[audit::Logic].relayUpdated = true;
+            return r;
+        };
+        startWithTemplate();
+        ASSERT_TRUE(stepUntil([&] { return audit().faultsStep; }));
+        EXPECT_TRUE(logHas(QString::fromLatin1(c.line)));
+        EXPECT_TRUE(logHas(QStringLiteral("Reading the relay's settings back...")));
+        EXPECT_EQ(controls().spin(QStringLiteral("seTmrA_TimeLim"))->value(), relay);
+        EXPECT_TRUE(audit().groupOutcome[audit::Logic].leftAsIs);
+
+        ASSERT_TRUE(stepUntil([&] { return enabled("BT_Audit_ChecksComplete"); }));
+        audit().BT_Audit_ChecksCompleteClick();
+        ASSERT_TRUE(stepUntil([&] { return !audit().auditRunning; }, 5));
+        const QStringList asFound =
+            settingsfile::splitLines(bytesOf(cubicleFolder() + perCubicle("_Settings_Original.set")));
+        const QStringList after =
+            settingsfile::splitLines(bytesOf(cubicleFolder() + perCubicle("_Settings_AfterAudit.set")));
+        ASSERT_GT(asFound.size(), 100);
+        // The header (date and time) aside, the relay's settings as found.
+        EXPECT_EQ(after.mid(5), asFound.mid(5));
+        QFile::remove(dir.filePath(QStringLiteral("FG E.vqt")));
+        controls().memo(QStringLiteral("Memo_Audit_Status"))->clear();
+        if (form->ComPort1().connected()) form->Connect1Click();
+    }
+}
+
 } // namespace

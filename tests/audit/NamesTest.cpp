@@ -28,6 +28,38 @@ TEST(AuditNames, SafeComponent) {
         EXPECT_EQ(audit::safeComponent(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
 }
 
+// Only a folder name loses its trailing dots (Windows drops them): in a file
+// name the cubicle is followed by more text and keeps them, so the template
+// of "FG A." is "FG A..vqt".
+TEST(AuditNames, TrailingDotsStayInFileNames) {
+    const struct {
+        const char* cubicle;
+        const char* folder;
+        const char* piece;
+    } cases[] = {
+        {"FG A", "FG A", "FG A"}, {"FG A.", "FG A", "FG A."}, {"FG A...", "FG A", "FG A..."},
+        {"a/b.", "a_b", "a_b."},  {"CON.", "_CON", "_CON."},  {"", "_", "_"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cubicle);
+        audit::NameFields f;
+        f.site = f.reason = f.subStation = f.mcc = QStringLiteral("x");
+        f.cubicle = QString::fromLatin1(c.cubicle);
+        f.serial = QStringLiteral("123.");
+        f.year = QStringLiteral("2024");
+        f.month = f.day = QStringLiteral("1");
+        f.saveFolder = QStringLiteral("/save");
+        const audit::AuditNames n = audit::formNames(f, QDateTime(QDate(2024, 1, 1), QTime(8, 0)));
+        const QString folder = QString::fromLatin1(c.folder), piece = QString::fromLatin1(c.piece);
+        EXPECT_EQ(n.cubicleFolder, QStringLiteral("/save/x/20240101 x/x/x/") + folder + u'/');
+        EXPECT_EQ(audit::templatePath(QStringLiteral("/t"), f.cubicle),
+                  QStringLiteral("/t/") + piece + QStringLiteral(".vqt"));
+        EXPECT_EQ(n.originalName(),
+                  piece + QStringLiteral("_123._[2024-01-01 08_00_00]_Settings_Original.set"));
+        EXPECT_EQ(n.uploadedName(), piece + QStringLiteral("_123._Settings_Uploaded.set"));
+    }
+}
+
 TEST(AuditNames, FormedNames) {
     audit::NameFields f;
     f.site = QStringLiteral("Site A");

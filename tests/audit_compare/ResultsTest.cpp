@@ -213,26 +213,55 @@ TEST_F(ResultsFileTest, CreateAppendAndKeepEarlierBytes) {
     const QStringList header = audit::resultsHeader("Site", "01", "02", "2025", "Survey");
     EXPECT_EQ(audit::createResultsFile(path, header), QString());
     const QByteArray created = readAll(path);
-    EXPECT_EQ(created, (header.join("\r\n") + "\r\n").toUtf8());
-    EXPECT_EQ(audit::appendResultsRow(path, "row 1"), QString());
+    // UTF-8 with a byte order mark: spreadsheets take it for UTF-8.
+    EXPECT_EQ(created, "\xEF\xBB\xBF" + (header.join("\r\n") + "\r\n").toUtf8());
+    bool made = true;
+    EXPECT_EQ(audit::appendResultsRow(path, "row 1", header, &made), QString());
+    EXPECT_FALSE(made);
     // A second cubicle of the visit: no second header, earlier rows kept.
     EXPECT_EQ(audit::createResultsFile(path, header), QString());
-    EXPECT_EQ(audit::appendResultsRow(path, "row 2"), QString());
+    EXPECT_EQ(audit::appendResultsRow(path, "row 2", header), QString());
     EXPECT_EQ(readAll(path), created + "row 1\r\nrow 2\r\n");
-
-    // Bytes someone else wrote stay as they were; a last line without its end
-    // gets one so the row starts a line of its own.
-    writeAll(path, "edited\nby hand\xE9,\"x\"");
-    EXPECT_EQ(audit::appendResultsRow(path, QStringLiteral("Caf\u00e9")), QString());
-    EXPECT_EQ(readAll(path), QByteArray("edited\nby hand\xE9,\"x\"\r\nCaf\xC3\xA9\r\n"));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).size() == 1) << "no temporary file left";
+}
+
+// A row goes into an existing file in the encoding that file uses; bytes
+// someone else wrote stay as they were, and a last line without its end gets
+// one so the row starts a line of its own. A file deleted since the audit
+// started is made again with its header.
+TEST_F(ResultsFileTest, RowsFollowTheEncodingOfTheFile) {
+    const QStringList header = audit::resultsHeader("Site", "01", "02", "2025", "Survey");
+    const QString row = QStringLiteral(" ,M\u00fcller,");
+    const QByteArray headerBytes = "\xEF\xBB\xBF" + (header.join("\r\n") + "\r\n").toUtf8();
+    const struct {
+        const char* name;
+        bool exists;
+        QByteArray before, after;
+    } cases[] = {
+        {"MarkedUtf8", true, "\xEF\xBB\xBFhead\xC3\xA9\r\n",
+         "\xEF\xBB\xBFhead\xC3\xA9\r\n ,M\xC3\xBCller,\r\n"},
+        {"Utf8WithoutMark", true, "Caf\xC3\xA9\r\n", "Caf\xC3\xA9\r\n ,M\xC3\xBCller,\r\n"},
+        {"Ascii", true, "plain\r\n", "plain\r\n ,M\xC3\xBCller,\r\n"},
+        {"EarlierInstallation", true, "edited\nby hand\xE9,\"x\"",
+         "edited\nby hand\xE9,\"x\"\r\n ,M\xFCller,\r\n"},
+        {"Deleted", false, {}, headerBytes + " ,M\xC3\xBCller,\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + ".csv");
+        if (c.exists) writeAll(path, c.before);
+        bool created = !c.exists;
+        EXPECT_EQ(audit::appendResultsRow(path, row, header, &created), QString());
+        EXPECT_EQ(created, !c.exists);
+        EXPECT_EQ(readAll(path), c.after);
+    }
 }
 
 TEST_F(ResultsFileTest, UnreplaceableFileKeepsItsBytes) {
     // No room for the temporary file's name beside it.
     const QString longName = dir.filePath(QString(255 - 4, QLatin1Char('r')) + ".csv");
     writeAll(longName, "old\r\n");
-    QString err = audit::appendResultsRow(longName, "new");
+    QString err = audit::appendResultsRow(longName, "new", {});
     EXPECT_TRUE(
         err.startsWith(QStringLiteral("Cannot write file \"") + QDir::toNativeSeparators(longName) + "\". "))
         << err.toStdString();
@@ -245,7 +274,7 @@ TEST_F(ResultsFileTest, UnreplaceableFileKeepsItsBytes) {
     const QString path = locked + "/Results.csv";
     writeAll(path, "old\r\n");
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    err = audit::appendResultsRow(path, "new");
+    err = audit::appendResultsRow(path, "new", {});
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (::geteuid() != 0) {
         EXPECT_TRUE(
@@ -257,7 +286,7 @@ TEST_F(ResultsFileTest, UnreplaceableFileKeepsItsBytes) {
     }
 
     // A results path that is a folder cannot be read.
-    EXPECT_TRUE(audit::appendResultsRow(locked, "x").startsWith(QStringLiteral("Cannot read file \"")));
+    EXPECT_TRUE(audit::appendResultsRow(locked, "x", {}).startsWith(QStringLiteral("Cannot read file \"")));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "audit/Upgrade.h"
 #include "support/Printers.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@ public:
     int disconnects = 0, reads = 0;
     QString bootloader = dir.filePath(QStringLiteral("Bootloader.exe"));
     bool launchWorks = true;
+    bool saveFails = false;
     audit::Upgrade up{host()};
 
     static QStringList settingsText() {
@@ -45,6 +47,9 @@ public:
         h.cubicleFolder = [this] { return cubicle; };
         h.uploadedName = [] { return QStringLiteral("FG A_12345678_Settings_Uploaded.set"); };
         h.verifyName = [] { return QStringLiteral("FG A_12345678_Settings_Verify.set"); };
+        h.uploadedBackupName = [](const QString& stamp) {
+            return QStringLiteral("FG A_12345678_[") + stamp + QStringLiteral("]_Settings_Uploaded.set");
+        };
         h.startWholeRead = [this] {
             ++reads;
             reading = true;
@@ -53,6 +58,8 @@ public:
         h.readSucceeded = [this] { return readOk; };
         h.saveSettingsTo = [this](const QString& path) -> QString {
             saved << path;
+            if (saveFails)
+                return QStringLiteral("Cannot write file \"%1\". No space left on device.").arg(path);
             QFile f(path);
             if (!f.open(QIODevice::WriteOnly))
                 return QStringLiteral("Cannot save file \"%1\". %2.").arg(path, f.errorString());
@@ -124,6 +131,69 @@ TEST_F(UpgradeTest, UploadDoesNotValidateAgainstAnEarlierVerifyFile) {
     for (const QString& line : log)
         EXPECT_FALSE(line.startsWith("Settings validation")) << line.toStdString();
     idle();
+}
+
+// The upload from before the firmware upgrade may be the only copy of the
+// old settings: a second upload moves it aside, stamped with the time it was
+// taken, and a save that fails puts it back under its name.
+TEST_F(UpgradeTest, ASecondUploadKeepsTheFirstAsAStampedBackup) {
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    };
+    const auto takenAt = [this](const QTime& time) {
+        QFile f(uploadedPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2024, 7, 15), time), QFileDevice::FileModificationTime));
+    };
+    const auto upload = [this](const QString& line7) {
+        relaySettings = settingsText();
+        relaySettings[7] = line7;
+        up.BT_Audit_UploadSettingsClick();
+        const qsizetype before = log.size();
+        finishRead();
+        idle();
+        return logSince(before);
+    };
+    const QString backup1 = cubicle + "FG A_12345678_[2024-07-15 09_00_00]_Settings_Uploaded.set";
+    const QString backup2 = cubicle + "FG A_12345678_[2024-07-15 09_00_00-2]_Settings_Uploaded.set";
+    const QStringList saved{"Saved settings to: FG A_12345678_Settings_Uploaded.set", "", d80};
+
+    EXPECT_EQ(upload("before the upgrade"), saved);
+    const QByteArray first = bytes(uploadedPath());
+    ASSERT_TRUE(first.contains("before the upgrade"));
+
+    takenAt(QTime(9, 0));
+    EXPECT_EQ(
+        upload("second upload"),
+        QStringList{"Earlier upload moved to: FG A_12345678_[2024-07-15 09_00_00]_Settings_Uploaded.set"} +
+            saved);
+    EXPECT_EQ(bytes(backup1), first);
+    const QByteArray second = bytes(uploadedPath());
+    ASSERT_TRUE(second.contains("second upload"));
+
+    // Taken in the same second: a backup of that stamp is never replaced.
+    takenAt(QTime(9, 0));
+    EXPECT_EQ(
+        upload("third upload"),
+        QStringList{"Earlier upload moved to: FG A_12345678_[2024-07-15 09_00_00-2]_Settings_Uploaded.set"} +
+            saved);
+    EXPECT_EQ(bytes(backup1), first);
+    EXPECT_EQ(bytes(backup2), second);
+
+    // The new settings cannot be saved: the last upload keeps its name.
+    const QByteArray third = bytes(uploadedPath());
+    takenAt(QTime(10, 0));
+    saveFails = true;
+    const QString why =
+        QStringLiteral("Cannot write file \"%1\". No space left on device.").arg(uploadedPath());
+    EXPECT_EQ(
+        upload("not saved"),
+        (QStringList{"Earlier upload moved to: FG A_12345678_[2024-07-15 10_00_00]_Settings_Uploaded.set",
+                     why, "Earlier upload moved back to: FG A_12345678_Settings_Uploaded.set"}));
+    EXPECT_EQ(errors, QStringList{why});
+    EXPECT_EQ(bytes(uploadedPath()), third);
+    EXPECT_EQ(QDir(cubicle).entryList(QDir::Files).size(), 3);
 }
 
 TEST_F(UpgradeTest, VerifyComparesWithTheUpload) {
