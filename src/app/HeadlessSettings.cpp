@@ -67,20 +67,6 @@ private:
     QTextStream& m_err;
 };
 
-// Names of the read jobs, for a relay that left some unanswered.
-struct JobName {
-    rlink::JobFlag job;
-    const char* name;
-};
-const JobName kReadJobs[] = {
-    {&rlink::LinkState::readSettingsJob, "settings"},     {&rlink::LinkState::readLogicJob, "logic"},
-    {&rlink::LinkState::readStarterJob, "starter"},       {&rlink::LinkState::readRelaysJob, "relays"},
-    {&rlink::LinkState::readCommsJob, "comms"},           {&rlink::LinkState::readUserJob, "drive"},
-    {&rlink::LinkState::readExtMod1Job, "ext-modules"},   {&rlink::LinkState::readExtMod2Job, "ext-modules 02"},
-    {&rlink::LinkState::readExtComms1Job, "ext-comms"},   {&rlink::LinkState::readExtComms2Job, "ext-comms 02"},
-    {&rlink::LinkState::readIntComms1Job, "int-comms"},   {&rlink::LinkState::readIntComms2Job, "int-comms 02"},
-};
-
 // How long a relay may take for the connect upload: twice the longest read
 // patience of the scheduler (20 polls of 350 ms), the bursts repeating meanwhile.
 constexpr int kUploadPatienceMs = 15000;
@@ -110,27 +96,49 @@ public:
             form->Connect1Click();
     }
 
-    // Opens the port and waits for the connect upload. 0, 1 (blocks missing) or 2.
+    // Opens the port and waits for the connect upload. 0 when every block of
+    // it arrived on a port that is still open, 1 (blocks missing) or 2.
     int connectAndUpload(const QString& port) {
         form->Form2().selectPort(port == QLatin1String("sim") ? rlink::kSimPortName : port);
         dialogs.echo = false;
         form->Connect1Click();
         dialogs.echo = true;
-        if (!form->ComPort1().connected()) {
+        rlink::ComPort& com = form->ComPort1();
+        if (!com.connected()) {
             err << oneLine(dialogs.last) << Qt::endl;
             return 2;
         }
         rlink::LinkState& st = form->shell().st;
-        dialogs.echo = false; // "All settings uploaded"
+        // The blocks still awaited, as of the last packet: closing the port
+        // forgets them. Connected after the dispatcher, so it sees each
+        // packet's outcome.
+        QStringList missing = st.pendingReadNames();
+        const QMetaObject::Connection watch = QObject::connect(&com, &rlink::ComPort::packet, form.get(), [&] {
+            if (com.connected())
+                missing = st.pendingReadNames();
+        });
+        const int before = dialogs.count;
+        dialogs.echo = false; // "All settings uploaded", the lost port's box
         runUntil([&] { return !st.connectUploadActive; }, kUploadPatienceMs);
         dialogs.echo = true;
+        QObject::disconnect(watch);
+        // A closed port has also forgotten the relay's revision, which the
+        // file's header and its voltage line need.
+        if (!com.connected()) {
+            err << "The port " << com.portName();
+            if (missing.isEmpty())
+                err << " closed before the settings could be used." << Qt::endl;
+            else
+                err << " closed before every block arrived; missing: " << missing.join(QStringLiteral(", "))
+                    << Qt::endl;
+            if (dialogs.count > before)
+                err << oneLine(dialogs.last) << Qt::endl;
+            return 1;
+        }
         if (!st.connectUploadActive)
             return 0;
-        QStringList missing;
-        for (const JobName& j : kReadJobs)
-            if (st.*j.job)
-                missing << QString::fromLatin1(j.name);
-        err << "The relay did not answer every block: " << missing.join(QStringLiteral(", ")) << Qt::endl;
+        err << "The relay did not answer every block: " << st.pendingReadNames().join(QStringLiteral(", "))
+            << Qt::endl;
         return 1;
     }
 

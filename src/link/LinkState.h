@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace rlink {
@@ -138,6 +139,9 @@ struct LinkState {
                readExtMod1Job || readExtMod2Job || readExtComms1Job || readExtComms2Job || readIntComms1Job ||
                readIntComms2Job;
     }
+    // The blocks whose read is still pending, by the names the command line
+    // uses for them ("settings", "logic", ... "int-comms 02").
+    QStringList pendingReadNames() const;
     void clearReadJobs() {
         readSettingsJob = readLogicJob = readRelaysJob = readStarterJob = readCommsJob = readUserJob = false;
         readExtMod1Job = readExtMod2Job = readExtComms1Job = readExtComms2Job = false;
@@ -161,6 +165,25 @@ struct LinkState {
 
 using JobFlag = bool LinkState::*;
 using FrameStore = QByteArray LinkState::*;
+
+inline QStringList LinkState::pendingReadNames() const {
+    static const struct {
+        JobFlag job;
+        const char* name;
+    } kNames[] = {
+        {&LinkState::readSettingsJob, "settings"},   {&LinkState::readLogicJob, "logic"},
+        {&LinkState::readStarterJob, "starter"},     {&LinkState::readRelaysJob, "relays"},
+        {&LinkState::readCommsJob, "comms"},         {&LinkState::readUserJob, "drive"},
+        {&LinkState::readExtMod1Job, "ext-modules"}, {&LinkState::readExtMod2Job, "ext-modules 02"},
+        {&LinkState::readExtComms1Job, "ext-comms"}, {&LinkState::readExtComms2Job, "ext-comms 02"},
+        {&LinkState::readIntComms1Job, "int-comms"}, {&LinkState::readIntComms2Job, "int-comms 02"},
+    };
+    QStringList names;
+    for (const auto& n : kNames)
+        if (this->*n.job)
+            names << QString::fromLatin1(n.name);
+    return names;
+}
 
 // Sets a flag for a scope and clears it on every way out.
 struct FlagGuard {

@@ -52,6 +52,15 @@ Editors SettingsFileCommands::editors() const {
 
 bool SettingsFileCommands::ExportVQSettings1Click() {
     rlink::LinkState& st = *d.st;
+    // Half an upload is some blocks of the relay beside whatever the other
+    // editors held: not a file anyone could trust.
+    if (st.connectUploadActive && st.anyReadJob()) {
+        d.dialogs->error(QStringLiteral("The relay's settings are still being read (not yet received: %1).\r"
+                                        "Save once \"All settings uploaded\" is shown, or disconnect to save what "
+                                        "the editors hold.")
+                             .arg(st.pendingReadNames().join(QStringLiteral(", "))));
+        return false;
+    }
     const QStringList lines = buildLines(editors());
     setLineBuffer(*d.controls, lines);
     QString path;

@@ -124,6 +124,32 @@ TEST_F(SettingsFlowTest, SaveDestinationsAndFlag) {
     EXPECT_FALSE(st().SettingsSaved);
 }
 
+// Saving while the connect upload still reads would mix the blocks that came
+// with the editors' old contents: refused until the upload is done.
+TEST_F(SettingsFlowTest, SaveWaitsForTheWholeConnectUpload) {
+    const QString path = dir.filePath(QStringLiteral("pump.set"));
+    form->Connect1Click();
+    st().SettingsSaved = false;
+    dialogs.fileAnswers.enqueue(path);
+    EXPECT_FALSE(cmd().ExportVQSettings1Click());
+    EXPECT_EQ(dialogs.lastText(),
+              QStringLiteral("The relay's settings are still being read (not yet received: settings, logic, starter, "
+                             "relays, comms, drive, ext-modules).\rSave once \"All settings uploaded\" is shown, or "
+                             "disconnect to save what the editors hold."));
+    EXPECT_EQ(dialogs.shown.last().kind, ctl::MsgKind::Error);
+    EXPECT_EQ(dialogs.fileAnswers.size(), 1); // no save dialog
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(st().SettingsSaved);
+
+    // Every block answered: the upload ends and the save goes ahead.
+    st().clearReadJobs();
+    form->tmrSystemTimer();
+    ASSERT_FALSE(st().connectUploadActive);
+    EXPECT_TRUE(cmd().ExportVQSettings1Click());
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(st().SettingsSaved);
+}
+
 // The rename over the target fails (the target is a folder, which stops root
 // as well): the message names the path and the reason, nothing is lost.
 TEST_F(SettingsFlowTest, FailedSaveKeepsOldFileAndFlag) {

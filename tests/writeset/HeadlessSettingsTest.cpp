@@ -4,9 +4,16 @@
 
 #if defined(VQ_RELAY_SIM) && defined(VQ_FRONTEND) && __has_include("settings/SettingsFile.h")
 
+#include "sim/SimRelay.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -159,6 +166,76 @@ TEST_F(HeadlessSettingsTest, NamedBlocksOnlyAndARelayThatDropsWrites) {
                                   QStringLiteral("--blocks"), QStringLiteral("logic")});
     EXPECT_EQ(refused.code, 1);
     EXPECT_EQ(refused.out, QStringLiteral("Logic: Setting changes prohibited while motor is running !\n"));
+}
+
+// The relay answers the settings block, then its port goes away: nothing of
+// the half upload may reach the file.
+TEST_F(HeadlessSettingsTest, PortLostMidUploadLeavesTheTargetUntouched) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC); // not inherited: the front end must see the close
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const QString device = QString::fromLocal8Bit(::ptsname(master));
+    const QString target = dir.filePath(QStringLiteral("pump.set"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old contents\r\n");
+    }
+
+    QProcess fe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    fe.setProcessEnvironment(env);
+    fe.start(QStringLiteral(VQ_FRONTEND), {QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--port"), device,
+                                           QStringLiteral("--save-settings"), target});
+    ASSERT_TRUE(fe.waitForStarted(5000));
+    sim::SimRelay relay;
+    QByteArray input;
+    bool answered = false;
+    bool nextBurst = false;
+    int fd = master;
+    for (int round = 0; round < 3000 && fe.state() != QProcess::NotRunning; ++round) {
+        if (fd >= 0) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0 && (p.revents & POLLIN)) {
+                char buf[512];
+                const ssize_t n = ::read(fd, buf, sizeof buf);
+                if (n > 0)
+                    input.append(buf, n);
+            }
+            for (qsizetype end; (end = input.indexOf('#')) >= 0;) {
+                const QByteArray frame = input.left(end + 1).mid(input.indexOf('*'));
+                input.remove(0, end + 1);
+                if (!answered && frame == "*?S#") {
+                    const QByteArray reply = relay.handleFrame(frame);
+                    ASSERT_EQ(::write(fd, reply.constData(), size_t(reply.size())), reply.size());
+                    answered = true;
+                } else if (answered && frame == "*?S#") {
+                    nextBurst = true;
+                }
+            }
+            // The next burst comes half a second later, long after the reply
+            // was read: now the port goes.
+            if (nextBurst) {
+                ::close(fd);
+                fd = -1;
+            }
+        }
+        fe.waitForFinished(fd >= 0 ? 0 : 50);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    ASSERT_EQ(fe.state(), QProcess::NotRunning);
+    const QString err = QString::fromLocal8Bit(fe.readAllStandardError());
+    EXPECT_EQ(fe.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("The port ") + device +
+                             QStringLiteral(" closed before every block arrived; missing: logic, starter, relays, "
+                                            "comms, drive, ext-modules\n")))
+        << err.toStdString();
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old contents\r\n"));
 }
 
 } // namespace
