@@ -14,7 +14,7 @@ fi
 cmake -S "$root" -B "$build" -G Ninja $launcher -DCMAKE_BUILD_TYPE=Release \
     -DVQ_BUILD_TESTS=OFF -DVQ_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target vq_bench vq_bench_recorder vq_bench_monitor vq_bench_service vq_bench_settings \
-    vq_bench_audit_compare vq_bench_audit vq_bench_startup -j "${JOBS:-1}"
+    vq_bench_audit_compare vq_bench_audit vq_bench_startup vq_bench_connect -j "${JOBS:-1}"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 # Link, idle CPU, connect upload and event downloads.
 "$build/bench/vq_bench" "$@"
@@ -33,3 +33,5 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 # Start to the main window shown and idle, and a bare window for scale.
 "$build/bench/vq_bench_startup"
 "$build/bench/vq_bench_startup" --bare
+# Connect over a pseudo-terminal, worst of 30 runs, the relay in its own process.
+"$build/bench/vq_bench_connect"

@@ -22,7 +22,9 @@ public:
     virtual bool isOpen() const = 0;
     // Queues bytes for sending; false when the port refuses them.
     virtual bool write(const QByteArray& bytes) = 0;
-    // Drops whatever waits in the receive and transmit buffers.
+    // Drops whatever waits to be sent. What has been received is handed on
+    // rather than dropped (the splitter throws away what is stale), so that a
+    // record arriving at that moment is not cut.
     virtual void clearBuffers() = 0;
     virtual QString errorString() const = 0;
 

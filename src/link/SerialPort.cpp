@@ -74,6 +74,8 @@ bool SerialPort::open() {
     // Pseudo-terminals and some adapters have no modem lines: that is harmless.
     m_port.setDataTerminalReady(true);
     m_port.setRequestToSend(true);
+    // Whatever waited in the driver from before the port was opened is stale.
+    m_port.clear(QSerialPort::Input);
     m_port.clearError();
     m_error.clear();
     // On Unix the port reads through a notifier of its own (a child object):
@@ -109,12 +111,17 @@ void SerialPort::clearBuffers() {
         return;
     // Records that have already arrived are handed on rather than thrown away
     // half-read: the splitter sorts out anything stale. That includes what
-    // waits in the driver while the port is between reading steps.
+    // waits in the driver while the port is between reading steps. The
+    // driver's receive queue is not flushed: a flush also takes the characters
+    // still on their way in, so a record arriving at that moment (a repeated
+    // connect burst lands while the relay still answers the first) lost its
+    // middle, was dropped, and the upload waited for the next burst's answer.
     if (readPaused())
         resumeReading();
     if (m_port.isOpen() && m_port.bytesAvailable() > 0)
         emit bytesReceived(m_port.readAll());
-    m_port.clear(QSerialPort::AllDirections);
+    if (m_port.isOpen())
+        m_port.clear(QSerialPort::Output);
 }
 
 void SerialPort::onError(QSerialPort::SerialPortError error) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -126,7 +127,7 @@ TEST_F(SerialPortMidRecord, ClearingOrClosingBetweenStepsLosesNothingAndTheLineR
     line.send("23#");
     QTest::qWait(50); // in the driver, not yet read
     EXPECT_EQ(rx.bytes, "*A1");
-    port->clearBuffers(); // hands on what had arrived before dropping the rest
+    port->clearBuffers(); // hands on what had arrived
     EXPECT_EQ(rx.bytes, "*A123#");
     EXPECT_FALSE(port->readPaused());
 
@@ -138,5 +139,36 @@ TEST_F(SerialPortMidRecord, ClearingOrClosingBetweenStepsLosesNothingAndTheLineR
     ASSERT_TRUE(port->open());
     line.send("*D5#");
     ASSERT_TRUE(QTest::qWaitFor([&] { return rx.bytes.endsWith("*D5#"); }, 2000)) << rx.bytes.constData();
+}
+// A connect burst clears the buffers while the relay may still be answering
+// the one before: not a character on its way in may be lost, or that record is
+// cut and its block waits for the next burst.
+TEST(SerialPortTest, ClearingWhileTheRelaySendsLosesNothing) {
+    Line line;
+    ASSERT_FALSE(line.device.isEmpty());
+    rlink::SerialPort port(line.device);
+    ASSERT_TRUE(port.open()) << port.errorString().toStdString();
+    Received rx(port);
+    QByteArray expected;
+    for (int i = 0; i < 400; ++i)
+        expected += "*S" + QByteArray::number(100000 + i) + "#";
+    std::thread relay([&] {
+        for (qsizetype at = 0; at < expected.size(); at += 7) {
+            const QByteArray piece = expected.mid(at, 7);
+            if (write(line.master, piece.constData(), size_t(piece.size())) != ssize_t(piece.size()))
+                return;
+            usleep(200);
+        }
+    });
+    while (rx.bytes.size() < expected.size() && !QTest::currentTestFailed()) {
+        port.clearBuffers();
+        QCoreApplication::processEvents();
+        if (rx.bytes.size() < expected.size() && !expected.startsWith(rx.bytes))
+            break; // something was lost
+    }
+    relay.join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rx.bytes.size() >= expected.size(); }, 3000) ||
+                !expected.startsWith(rx.bytes));
+    EXPECT_EQ(rx.bytes, expected);
 }
 #endif
