@@ -1,6 +1,7 @@
 #include "app/AppStart.h"
 
 #include "app/FirstStart.h"
+#include "app/HeadlessCompare.h"
 #include "app/FrontPage.h"
 #include "app/HeadlessRecords.h"
 #include "app/HeadlessSettingsFile.h"
@@ -65,6 +66,7 @@ StartOptions parseCommandLine(const QStringList& arguments) {
     parser.addOptions({port, connect, dataDir, noSplash, setAccess, trace, saveSettings, writeSettings, blocks});
     parser.addOptions(headlessRecordOptions());
     parser.addOptions(headlessSettingsFileOptions());
+    parser.addOptions(headlessCompareOptions());
     parser.process(arguments);
     StartOptions o;
     o.port = parser.value(port);
@@ -136,6 +138,8 @@ int run(int argc, char** argv) {
         const passwords::ConsoleEchoOff quiet;
         return passwords::runSetAccess(dataDir, options.setAccess, in, out);
     }
+    if (wantsHeadlessCompare(argc, argv))
+        return runHeadlessCompare(argc, argv);
     if (wantsHeadlessRecords(argc, argv))
         return runHeadlessRecords(argc, argv);
     if (wantsHeadlessSettingsFile(argc, argv))

@@ -2,6 +2,7 @@
 
 #include "access/Install.h"
 #include "audit/Install.h"
+#include "compare/Install.h"
 #include "app/LinkMonitorDock.h"
 #include "calc/Install.h"
 #include "comms/Install.h"
@@ -36,6 +37,7 @@ void installSubsystems(Shell& sh) {
     settings::installOlderImport(sh, &TForm1::downloadedCaptionsMatch);
     // After the records and the settings file: the audit drives both.
     audit::install(sh);
+    compare::install(sh);
     // Last: its menu item comes after every other Options item.
     app::installLinkMonitor(sh);
 }
