@@ -39,7 +39,7 @@ step() {
 
 packages() {
   local want=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-              wine wine64 nsis dpkg-dev cmake ninja-build make autoconf automake libtool pkg-config perl python3
+              wine wine64 nsis dpkg-dev cmake ninja-build make autoconf automake libtool pkg-config perl python3 librsvg2-bin icoutils
               qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgtest-dev googletest) missing=()
   for p in "${want[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -95,7 +95,7 @@ qtbase_configure() {
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_opengl=OFF -DFEATURE_dbus=OFF \
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_testlib=ON \
-    -DFEATURE_tabletevent=OFF
+    -DFEATURE_tabletevent=OFF -DFEATURE_dynamicgl=OFF
 }
 
 qtbase_build() { cmake --build "$cache/build-qtbase" --parallel "$jobs"; }

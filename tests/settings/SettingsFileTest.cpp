@@ -111,6 +111,37 @@ TEST_F(SettingsFileTest, GoldenFiles) {
     }
 }
 
+// The file the save puts on disk is the golden file byte for byte on every
+// platform (no text-mode line ends, Latin-1 whatever the system's code page).
+TEST_F(SettingsFileTest, SavedFileHasTheSameBytesOnEveryPlatform) {
+    struct Case {
+        const char* serial;
+        const char* golden; // nullptr: no golden file, check the bytes below
+    };
+    const Case cases[] = {{"40012345", "busy.set"}, {"4001234\xe9", nullptr}};
+    for (const Case& k : cases) {
+        auto f = freshForm();
+        sftest::makeBusy(*f, 4, 5);
+        f->shell().controls.memo(QStringLiteral("mbSerialNum"))->setText(QString::fromLatin1(k.serial));
+        f->shell().controls.memo(QStringLiteral("mbRelModel"))->setText(QStringLiteral("VQ 25"));
+        const QString path = dir.filePath(QStringLiteral("saved.set"));
+        ASSERT_EQ(saveAtomically(path, render(*f)), QString());
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        if (k.golden) {
+            QFile golden(sftest::goldenPath(QString::fromLatin1(k.golden)));
+            ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+            EXPECT_EQ(bytes, golden.readAll()) << k.golden;
+            continue;
+        }
+        EXPECT_TRUE(bytes.contains("Serial Number : 4001234\xe9 ")) << "one Latin-1 byte for the accent";
+        EXPECT_FALSE(bytes.contains("\xc3\xa9"));
+        EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
+        EXPECT_EQ(bytes.count('\r'), bytes.count("\r\n"));
+    }
+}
+
 // Editors -> file -> fresh window -> editors, every section and protocol.
 TEST_F(SettingsFileTest, RoundTripThroughAFreshWindow) {
     const int pairs[][2] = {{0, 0}, {1, 4}, {2, 5}, {3, 0}, {4, 5}, {5, 4}, {6, 0}, {7, 0}};
