@@ -1,8 +1,8 @@
 #include "settings/SettingsFileSupport.h"
+#include "support/Permissions.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <unistd.h>
 
 using namespace settingsfile;
 using sftest::editorsOf;
@@ -458,7 +458,7 @@ TEST_F(SettingsFileTest, AtomicSaveKeepsTheOldFile) {
     QFile::setPermissions(blocked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const QString err = saveAtomically(blocked + QStringLiteral("/b.set"), "new");
     QFile::setPermissions(blocked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (::geteuid() != 0) {
+    if (vqtest::permissionsStopWrites()) {
         EXPECT_TRUE(err.startsWith(QStringLiteral("Cannot save file \"") + QDir::toNativeSeparators(blocked) + QStringLiteral("/b.set\". ")))
             << err.toStdString();
         QFile f(blocked + QStringLiteral("/b.set"));
