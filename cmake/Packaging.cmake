@@ -1,16 +1,20 @@
 # Installation (freedesktop layout) and the Debian package:
 #   cmake --install build --prefix /usr/local
 #   cd build && cpack -G DEB
+# On Windows the same bin/ and share/ layout, with the run-time DLLs beside
+# the program, and an NSIS installer (scripts/windows/build.sh).
 include(GNUInstallDirs)
 
 install(TARGETS vorquel-frontend RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET vorquel-relay-sim)
   install(TARGETS vorquel-relay-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-install(FILES ${CMAKE_SOURCE_DIR}/resources/vorquel-frontend.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/resources/vorquel-frontend.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+if(NOT WIN32)
+  install(FILES ${CMAKE_SOURCE_DIR}/resources/vorquel-frontend.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${CMAKE_SOURCE_DIR}/resources/vorquel-frontend.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
 # The default audit details, copied to the user's folder on the first start.
 install(FILES ${CMAKE_SOURCE_DIR}/resources/AuditDetails.dat
         DESTINATION ${CMAKE_INSTALL_DATADIR}/vorquel-frontend)
@@ -42,4 +46,7 @@ libqt6printsupport6 (>= 6.4), qt6-qpa-plugins (>= 6.4), libsodium23, \
 libc6, libstdc++6, libgcc-s1")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/PackagingWindows.cmake)
+endif()
 include(CPack)

@@ -3,9 +3,9 @@
 #include "audit/Results.h"
 #include "comms/Fieldbus.h"
 #include "settings/SettingsFileSupport.h"
+#include "support/Permissions.h"
 
 #include <QFile>
-#include <unistd.h>
 
 namespace {
 
@@ -276,7 +276,7 @@ TEST_F(ResultsFileTest, UnreplaceableFileKeepsItsBytes) {
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     err = audit::appendResultsRow(path, "new", {});
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (::geteuid() != 0) {
+    if (vqtest::permissionsStopWrites()) {
         EXPECT_TRUE(
             err.startsWith(QStringLiteral("Cannot write file \"") + QDir::toNativeSeparators(path) + "\". "))
             << err.toStdString();

@@ -1,8 +1,8 @@
 #include "settings/SettingsFileSupport.h"
+#include "support/Permissions.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <unistd.h>
 
 using namespace settingsfile;
 using sftest::editorsOf;
@@ -108,6 +108,37 @@ TEST_F(SettingsFileTest, GoldenFiles) {
             ASSERT_EQ(a[i].toStdString(), b[i].toStdString()) << k.file << " line " << i;
         EXPECT_EQ(a.size(), b.size()) << k.file;
         EXPECT_EQ(text, golden) << k.file;
+    }
+}
+
+// The file the save puts on disk is the golden file byte for byte on every
+// platform (no text-mode line ends, Latin-1 whatever the system's code page).
+TEST_F(SettingsFileTest, SavedFileHasTheSameBytesOnEveryPlatform) {
+    struct Case {
+        const char* serial;
+        const char* golden; // nullptr: no golden file, check the bytes below
+    };
+    const Case cases[] = {{"40012345", "busy.set"}, {"4001234\xe9", nullptr}};
+    for (const Case& k : cases) {
+        auto f = freshForm();
+        sftest::makeBusy(*f, 4, 5);
+        f->shell().controls.memo(QStringLiteral("mbSerialNum"))->setText(QString::fromLatin1(k.serial));
+        f->shell().controls.memo(QStringLiteral("mbRelModel"))->setText(QStringLiteral("VQ 25"));
+        const QString path = dir.filePath(QStringLiteral("saved.set"));
+        ASSERT_EQ(saveAtomically(path, render(*f)), QString());
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        if (k.golden) {
+            QFile golden(sftest::goldenPath(QString::fromLatin1(k.golden)));
+            ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+            EXPECT_EQ(bytes, golden.readAll()) << k.golden;
+            continue;
+        }
+        EXPECT_TRUE(bytes.contains("Serial Number : 4001234\xe9 ")) << "one Latin-1 byte for the accent";
+        EXPECT_FALSE(bytes.contains("\xc3\xa9"));
+        EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
+        EXPECT_EQ(bytes.count('\r'), bytes.count("\r\n"));
     }
 }
 
@@ -427,7 +458,7 @@ TEST_F(SettingsFileTest, AtomicSaveKeepsTheOldFile) {
     QFile::setPermissions(blocked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const QString err = saveAtomically(blocked + QStringLiteral("/b.set"), "new");
     QFile::setPermissions(blocked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (::geteuid() != 0) {
+    if (vqtest::permissionsStopWrites()) {
         EXPECT_TRUE(err.startsWith(QStringLiteral("Cannot save file \"") + QDir::toNativeSeparators(blocked) + QStringLiteral("/b.set\". ")))
             << err.toStdString();
         QFile f(blocked + QStringLiteral("/b.set"));
