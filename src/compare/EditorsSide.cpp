@@ -1,7 +1,7 @@
 #include "compare/EditorsSide.h"
 
 #include "compare/SettingsCompare.h"
-#include "config/Fieldbus.h"
+#include "comms/Fieldbus.h"
 #include "controls/RadioGroup.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"

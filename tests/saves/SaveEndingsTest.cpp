@@ -167,7 +167,7 @@ TEST(SaveFile, EverySaveReportsAFullDiskAndKeepsTheOldFile) {
         {"VQ.dat", [](const QString& p) { return ctl::writeFileAtomically(p, "hash\n", true); }},
         {"frontend.ini",
          [](const QString& p) { return ctl::writeIniValues(p, {{QStringLiteral("link/lastPort"), QStringLiteral("COM5")}}); }},
-        {"results.csv", [](const QString& p) { return audit::appendResultsRow(p, QStringLiteral("row")); }},
+        {"results.csv", [](const QString& p) { return audit::appendResultsRow(p, QStringLiteral("row"), {QStringLiteral("h")}); }},
         {"results2.csv", [](const QString& p) { return audit::createResultsFile(p + QStringLiteral(".new"), {QStringLiteral("h")}); }},
     };
     for (const Case& c : cases) {
