@@ -1,5 +1,6 @@
 // The real serial port against the relay simulator on a pseudo-terminal.
 #include "support/Fixture.h"
+#include "support/RelaySim.h"
 
 #ifdef VQ_RELAY_SIM
 
@@ -11,20 +12,11 @@ class PtyTest : public FormFixture {
 protected:
     void TearDown() override {
         form.reset();
-        if (sim.state() != QProcess::NotRunning) {
-            sim.terminate();
-            if (!sim.waitForFinished(3000))
-                sim.kill();
-        }
+        stopRelaySim(sim);
     }
     // Starts the simulator and returns its device path.
     QString startSim(const QStringList& args) {
-        sim.start(QStringLiteral(VQ_RELAY_SIM), args);
-        if (!sim.waitForStarted(5000))
-            return {};
-        while (!sim.canReadLine() && sim.waitForReadyRead(5000)) {
-        }
-        return QString::fromLocal8Bit(sim.readLine()).trimmed();
+        return startRelaySim(sim, args);
     }
     // Runs the event loop, with the real timers, until cond holds or time runs out.
     bool runUntil(const std::function<bool()>& cond, int ms) {

@@ -1,6 +1,7 @@
 // vorquel-frontend --save-events / --save-faults as processes against the
 // relay simulator on a pseudo-terminal.
 #include "RecordsSupport.h"
+#include "support/RelaySim.h"
 
 #if defined(VQ_RELAY_SIM) && defined(VQ_FRONTEND)
 
@@ -20,19 +21,10 @@ protected:
         f.write("Site A\nSite B\nReason X\nSub C\nMCC D\nFG E\n2024\n7\n15\n");
     }
     void TearDown() override {
-        if (sim.state() != QProcess::NotRunning) {
-            sim.terminate();
-            if (!sim.waitForFinished(3000))
-                sim.kill();
-        }
+        stopRelaySim(sim);
     }
     QString startSim(const QStringList& args) {
-        sim.start(QStringLiteral(VQ_RELAY_SIM), args);
-        if (!sim.waitForStarted(5000))
-            return {};
-        while (!sim.canReadLine() && sim.waitForReadyRead(5000)) {
-        }
-        return QString::fromLocal8Bit(sim.readLine()).trimmed();
+        return startRelaySim(sim, args);
     }
     // Runs the front end; returns its exit code (-1: did not finish).
     int run(const QStringList& args) {

@@ -1,6 +1,7 @@
 // --save-settings and --write-settings run as processes against the relay
 // simulator on a pseudo-terminal.
 #include <gtest/gtest.h>
+#include "support/RelaySim.h"
 
 #if defined(VQ_RELAY_SIM) && defined(VQ_FRONTEND) && __has_include("settings/SettingsFile.h")
 
@@ -20,19 +21,10 @@ namespace {
 class HeadlessSettingsTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        if (sim.state() != QProcess::NotRunning) {
-            sim.terminate();
-            if (!sim.waitForFinished(3000))
-                sim.kill();
-        }
+        stopRelaySim(sim);
     }
     QString startSim(const QStringList& args = {}) {
-        sim.start(QStringLiteral(VQ_RELAY_SIM), args);
-        if (!sim.waitForStarted(5000))
-            return {};
-        while (!sim.canReadLine() && sim.waitForReadyRead(5000)) {
-        }
-        return QString::fromLocal8Bit(sim.readLine()).trimmed();
+        return startRelaySim(sim, args);
     }
     struct Run {
         int code = -1;
