@@ -553,7 +553,7 @@ void SimulationPage::SimTestStartClick() {
 
 void SimulationPage::bSimModeClick() {
     manualMode = !manualMode;
-    s.controls.widget(QStringLiteral("pSimManual"))->setVisible(manualMode);
+    // The field inputs are no manual panel: they stay for the sequence too.
     for (const char* name : {"pSimVoltages", "pSimCurrents", "pSimParam", "pSimRTDs", "pSimAnalogs"})
         s.controls.widget(s_(name))->setVisible(manualMode);
     s.controls.widget(QStringLiteral("pSimAuto"))->setVisible(!manualMode);

@@ -213,6 +213,22 @@ TEST_F(SimulationPageTest, ModeButtonSwitchesPanels) {
     EXPECT_TRUE(controls().widget(QStringLiteral("pSimAuto"))->isHidden());
 }
 
+// The field-input switches and their mode toggle belong to no manual panel:
+// they stay in view while the sequence table is shown.
+TEST_F(SimulationPageTest, FieldInputsStayInAutomaticMode) {
+    QWidget* testPage = controls().widget(QStringLiteral("tsTest"));
+    auto shown = [&](const char* name) { return controls().widget(QString::fromLatin1(name))->isVisibleTo(testPage); };
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic ? "automatic" : "manual");
+        if (automatic)
+            page().bSimModeClick();
+        EXPECT_EQ(shown("pSimAuto"), automatic);
+        EXPECT_EQ(shown("pSimRTDs"), !automatic);
+        for (const char* name : {"islFieldInput1", "islFieldInput15", "bResetFieldInputs", "isDF_InputMode"})
+            EXPECT_TRUE(shown(name)) << name;
+    }
+}
+
 // The temperatures change with the arrows only. A current-loop signal typed
 // in the field is taken when the field is left, clamped to its range (an
 // empty or free text gets the value back); nothing is queued while typing,
