@@ -203,10 +203,8 @@ std::optional<QByteArray> calibrationFrame(const ctl::Controls& c, QString* badC
 }
 
 QString frequencyText(int index) {
-    // Nothing chosen (an odd record) shows nothing rather than a frequency.
-    if (index < 0 || index > 1)
-        return {};
-    return QString::fromLatin1(kFreqItems[index]);
+    // The relay runs at 50 Hz only on index 0; any other index is 60 Hz.
+    return QString::fromLatin1(kFreqItems[index == 0 ? 0 : 1]);
 }
 
 void decodeCalibration(const ctl::Controls& c, const rlink::RecordReader& r) {

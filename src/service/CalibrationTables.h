@@ -76,7 +76,8 @@ void decodeCalibration(const ctl::Controls& c, const rlink::RecordReader& r);
 // eight digits".
 QString expectationFor(const QString& control);
 
-// What the supply selection shows on the other pages for an item index.
+// What the supply selection shows on the other pages for an item index:
+// "50Hz" for 0, "60Hz" for any other.
 QString frequencyText(int index);
 
 // ---- sensor and current-loop calibration: "*c" frames and c records -----------------

@@ -140,7 +140,9 @@ TEST_F(CalibrationTablesTest, OddCalibrationRecordIsShownAsReceivedAndRefusedOnT
     EXPECT_EQ(raw("seEarthLeakCorrectFact"), QStringLiteral("200"));
     EXPECT_EQ(raw("seHighFreqLimit"), QStringLiteral("550"));
     EXPECT_EQ(c.combo("cbFreqSelector")->itemIndex(), -1);
-    EXPECT_EQ(c.memo("mbFreqSelector")->text(), QString());
+    // Only index 0 is 50 Hz.
+    EXPECT_EQ(c.memo("mbFreqSelector")->text(), QStringLiteral("60Hz"));
+    EXPECT_EQ(edit("ebFreqSelector")->text(), QStringLiteral("60Hz"));
     QString bad;
     EXPECT_FALSE(calibrationFrame(c, &bad));
     EXPECT_EQ(bad, QStringLiteral("seVredCorrectFact"));
