@@ -339,8 +339,9 @@ TEST_F(CalibrationTablesTest, CalibrationFileText) {
         if (k.line == 0) {
             EXPECT_TRUE(values);
             ASSERT_EQ(outside.size(), k.outside ? 1 : 0);
-            if (k.outside)
+            if (k.outside) {
                 EXPECT_EQ(outside[0].line, k.outside);
+            }
         } else {
             EXPECT_FALSE(values);
             EXPECT_EQ(error.line, k.line);
