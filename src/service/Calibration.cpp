@@ -365,7 +365,8 @@ void Calibration::bWriteCalbDiskClick() {
         return;
     }
     QString bad, expectation;
-    const std::optional<CalFileValues> values = calibrationFileValues(s.controls, &bad, &expectation);
+    QList<CalOutside> outside;
+    const std::optional<CalFileValues> values = calibrationFileValues(s.controls, &bad, &expectation, &outside);
     if (!values) {
         // A file that would not load again is not written.
         s.dialogs->error(QStringLiteral("The calibration data cannot be saved: \"%1\" must be %2.")
@@ -373,6 +374,11 @@ void Calibration::bWriteCalbDiskClick() {
         focus(bad);
         return;
     }
+    // The relay's own calibration may lie outside the editors' ranges: it is
+    // archived as shown, and said so.
+    if (!outside.isEmpty())
+        s.dialogs->warning(QStringLiteral("Values outside their range are saved as shown:\r%1")
+                               .arg(outsideLines(outside)));
     // Only the digits of the serial number go into the proposed name.
     QString serial;
     for (QChar ch : s.controls.edit(QStringLiteral("ebSerialNumber"))->text())
@@ -412,9 +418,10 @@ void Calibration::bReadCalbDataClick() {
     constexpr qint64 kMaxSize = 64 * 1024;
     const QByteArray text = file.read(kMaxSize + 1);
     CalFileError error;
+    QList<CalOutside> outside;
     std::optional<CalFileValues> values;
     if (text.size() <= kMaxSize)
-        values = parseCalibrationFile(text, &error);
+        values = parseCalibrationFile(text, &error, &outside);
     else
         error = {8, QStringLiteral("empty: the file has seven lines")};
     if (!values) {
@@ -427,6 +434,17 @@ void Calibration::bReadCalbDataClick() {
     }
     // Nothing goes to the relay: the user transmits afterwards.
     applyCalibrationFile(s.controls, *values);
+    if (!outside.isEmpty())
+        s.dialogs->warning(QStringLiteral("The calibration file \"%1\" holds values outside their range, loaded "
+                                          "as they are (a transmit refuses them):\r%2")
+                               .arg(QDir::toNativeSeparators(path), outsideLines(outside)));
+}
+
+QString Calibration::outsideLines(const QList<CalOutside>& outside) const {
+    QStringList lines;
+    for (const CalOutside& o : outside)
+        lines << QStringLiteral("\"%1\" is %2, %3").arg(captionOf(o.control), o.value, expectationFor(o.control));
+    return lines.join(u'\r');
 }
 
 } // namespace service

@@ -22,6 +22,8 @@ class RecordReader;
 
 namespace service {
 
+struct CalOutside;
+
 // A spin editor that tells when its arrows (keys, buttons or wheel) stepped
 // it, as opposed to typing or a value set by a decoder or a file.
 class StepSpinEdit : public ctl::SpinEdit {
@@ -74,6 +76,8 @@ protected:
 private:
     void focus(const QString& control);
     QString captionOf(const QString& control) const;
+    // One line per value: "\"High Limit\" is 80, a whole number from 50 to 70".
+    QString outsideLines(const QList<CalOutside>& outside) const;
 
     Shell& s;
     std::function<bool()> m_isLocked;

@@ -203,10 +203,8 @@ std::optional<QByteArray> calibrationFrame(const ctl::Controls& c, QString* badC
 }
 
 QString frequencyText(int index) {
-    // Nothing chosen (an odd record) shows nothing rather than a frequency.
-    if (index < 0 || index > 1)
-        return {};
-    return QString::fromLatin1(kFreqItems[index]);
+    // The relay runs at 50 Hz only on index 0; any other index is 60 Hz.
+    return QString::fromLatin1(kFreqItems[index == 0 ? 0 : 1]);
 }
 
 void decodeCalibration(const ctl::Controls& c, const rlink::RecordReader& r) {
@@ -351,14 +349,21 @@ const std::vector<CalLine>& calibrationFileLines() {
 
 namespace {
 
-// The value a line must hold, normalised ("060" and " 60" read as "60").
-std::optional<QString> checkedLine(const char* control, const QString& text) {
+// A relay's calibration record carries each value in three digits.
+constexpr int kRelayValueMax = 999;
+
+// The value a line holds, normalised ("060" and " 60" read as "60"); nullopt
+// when the line cannot hold it. `outside` is set for a whole number the relay
+// can hold that lies outside the editor's range.
+std::optional<QString> checkedLine(const char* control, const QString& text, bool* outside) {
+    *outside = false;
     if (qstrcmp(control, "ebSerialNumber") == 0)
         return serialDigits(text) ? std::optional<QString>(text) : std::nullopt;
     const CalSpinDef* d = spinDef(QString::fromLatin1(control));
     const std::optional<int> v = wholeNumber(text);
-    if (!d || !v || *v < d->min || *v > d->max)
+    if (!d || !v || *v > kRelayValueMax)
         return std::nullopt;
+    *outside = *v < d->min || *v > d->max;
     return QString::number(*v);
 }
 
@@ -372,12 +377,15 @@ QByteArray calibrationFileText(const CalFileValues& values) {
 }
 
 std::optional<CalFileValues> calibrationFileValues(const ctl::Controls& c, QString* badControl,
-                                                   QString* expectation) {
+                                                   QString* expectation, QList<CalOutside>* outside) {
     CalFileValues values;
     for (const CalLine& l : calibrationFileLines()) {
         const QString name = QString::fromLatin1(l.control);
         const QString text = name == QLatin1String("ebSerialNumber") ? c.edit(name)->text() : c.spin(name)->rawText();
-        const std::optional<QString> v = checkedLine(l.control, text);
+        bool out = false;
+        const std::optional<QString> v = checkedLine(l.control, text, &out);
+        if (v && out && outside)
+            *outside << CalOutside{l.line, name, *v};
         if (!v) {
             if (badControl)
                 *badControl = name;
@@ -390,7 +398,8 @@ std::optional<CalFileValues> calibrationFileValues(const ctl::Controls& c, QStri
     return values;
 }
 
-std::optional<CalFileValues> parseCalibrationFile(const QByteArray& text, CalFileError* error) {
+std::optional<CalFileValues> parseCalibrationFile(const QByteArray& text, CalFileError* error,
+                                                  QList<CalOutside>* outside) {
     QList<QByteArray> lines = text.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast(); // the break after the last line
@@ -408,9 +417,12 @@ std::optional<CalFileValues> parseCalibrationFile(const QByteArray& text, CalFil
         const QString name = QString::fromLatin1(l.control);
         if (l.line > lines.size())
             return fail(l.line, expectationFor(name));
-        const std::optional<QString> v = checkedLine(l.control, QString::fromLatin1(lines[l.line - 1]));
+        bool out = false;
+        const std::optional<QString> v = checkedLine(l.control, QString::fromLatin1(lines[l.line - 1]), &out);
         if (!v)
             return fail(l.line, expectationFor(name));
+        if (out && outside)
+            *outside << CalOutside{l.line, name, *v};
         values << *v;
     }
     for (int k = int(table.size()); k < lines.size(); ++k)

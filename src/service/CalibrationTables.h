@@ -76,7 +76,8 @@ void decodeCalibration(const ctl::Controls& c, const rlink::RecordReader& r);
 // eight digits".
 QString expectationFor(const QString& control);
 
-// What the supply selection shows on the other pages for an item index.
+// What the supply selection shows on the other pages for an item index:
+// "50Hz" for 0, "60Hz" for any other.
 QString frequencyText(int index);
 
 // ---- sensor and current-loop calibration: "*c" frames and c records -----------------
@@ -129,8 +130,9 @@ void setBlockPanels(const ctl::Controls& c, const QColor& colour);
 // ---- ".cal" file ---------------------------------------------------------------------------
 
 // Line n (1-based) of the file: the control whose text it holds. A spin
-// editor's line must be a whole number within the editor's range, the serial
-// number's one to eight digits.
+// editor's line must be a whole number of at most three digits (outside the
+// editor's range it is kept with a warning), the serial number's one to eight
+// digits.
 struct CalLine {
     int line;
     const char* control;
@@ -139,12 +141,21 @@ const std::vector<CalLine>& calibrationFileLines();
 
 // The seven values as they travel in the file, in line order.
 using CalFileValues = QStringList;
+// A value outside its editor's range that the relay itself can hold (its own
+// calibration may): the file keeps it, and saving or loading warns of it.
+struct CalOutside {
+    int line;
+    QString control;
+    QString value;
+};
 // The file's text (lines ended by CR LF) from the controls.
 QByteArray calibrationFileText(const CalFileValues& values);
 // The values from the controls, or nullopt and the first control whose value
-// the file could not hold (so a saved file always loads again).
+// the file could not hold (so a saved file always loads again); values outside
+// their range that a relay can hold are kept and listed in `outside`.
 std::optional<CalFileValues> calibrationFileValues(const ctl::Controls& c, QString* badControl = nullptr,
-                                                   QString* expectation = nullptr);
+                                                   QString* expectation = nullptr,
+                                                   QList<CalOutside>* outside = nullptr);
 // Reads a whole file's text: the seven values, or nullopt with the line number
 // (1-based) and what was expected there. Accepts CR LF or LF line ends and a
 // missing break after the last line; blank lines after the seventh are allowed.
@@ -152,7 +163,9 @@ struct CalFileError {
     int line = 0;
     QString expectation;
 };
-std::optional<CalFileValues> parseCalibrationFile(const QByteArray& text, CalFileError* error);
+// Values outside their range that a relay can hold are read and listed in `outside`.
+std::optional<CalFileValues> parseCalibrationFile(const QByteArray& text, CalFileError* error,
+                                                  QList<CalOutside>* outside = nullptr);
 // Puts checked values into the controls.
 void applyCalibrationFile(const ctl::Controls& c, const CalFileValues& values);
 

@@ -30,6 +30,9 @@ int targetAt(const QString& c, int pos) {
 
 bool validTarget(int t) { return t >= 1 && t <= kSeqRows; }
 
+// The parameter is the command's end: "loop 123" is no loop to 12.
+bool endsWithTarget(const QString& c, int pos) { return c.size() <= pos + 1; }
+
 bool allDigits(const QString& s) {
     if (s.isEmpty())
         return false;
@@ -53,25 +56,25 @@ SeqCommand parseSeqCommand(const QString& cell) {
     if (c.startsWith(QLatin1String("loop"))) {
         cmd.kind = SeqKind::Loop;
         cmd.target = targetAt(c, 6);
-        return validTarget(cmd.target) ? cmd : invalid();
+        return validTarget(cmd.target) && endsWithTarget(c, 6) ? cmd : invalid();
     }
     // "wait !" before "wait": the latter is a prefix of the former.
     if (c.startsWith(QLatin1String("wait !"))) {
         cmd.kind = SeqKind::WaitReset;
         cmd.io = digitAt(c, 7);
-        return cmd.io < 0 ? invalid() : cmd;
+        return cmd.io < 0 || c.size() != 7 ? invalid() : cmd;
     }
     if (c.startsWith(QLatin1String("wait"))) {
         cmd.kind = SeqKind::WaitSet;
         cmd.io = digitAt(c, 6);
-        return cmd.io < 0 ? invalid() : cmd;
+        return cmd.io < 0 || c.size() != 6 ? invalid() : cmd;
     }
     const bool ifInput = c.startsWith(QLatin1String("if d"));
     if (ifInput || c.startsWith(QLatin1String("if s"))) {
         cmd.kind = ifInput ? SeqKind::IfInput : SeqKind::IfStarter;
         cmd.io = digitAt(c, 5);
         cmd.target = targetAt(c, 10);
-        return cmd.io < 0 || !validTarget(cmd.target) ? invalid() : cmd;
+        return cmd.io < 0 || !validTarget(cmd.target) || !endsWithTarget(c, 10) ? invalid() : cmd;
     }
     if (!allDigits(c) || c.size() > 9)
         return invalid();

@@ -30,8 +30,8 @@ struct SeqCommand {
 // Reads the time column of a state (surrounding blanks removed). Commands sit
 // at fixed characters: "loop x" (x at 6, or 6 and 7), "wait !z" (z at 7),
 // "wait z" (z at 6), "if dy go x" and "if sy go x" (y at 5, x at 10, or 10 and
-// 11). A missing or non-digit parameter, a target outside 1..99 or a time
-// outside 50 ms .. one day is Invalid.
+// 11). A missing or non-digit parameter, characters after the parameter, a
+// target outside 1..99 or a time outside 50 ms .. one day is Invalid.
 SeqCommand parseSeqCommand(const QString& cell);
 
 // A value cell: a whole number with optional sign, blanks around allowed.

@@ -9,6 +9,7 @@
 #include "link/Shell.h"
 #include "live/ActualUi.h"
 #include "live/ActualValues.h"
+#include "service/Calibration.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -260,10 +261,13 @@ void SimulationPage::build() {
         auto* grid = new QGridLayout(g);
         for (int i = from; i < from + 4; ++i) {
             const SpinDef& d = kSpins[i];
-            auto* spin = new ctl::SpinEdit;
+            auto* spin = new StepSpinEdit;
             spin->setObjectName(s_(d.name));
             spin->setRange(d.minimum, d.maximum);
             spin->setValue(0);
+            // The temperatures change with the arrows only; the current-loop
+            // signals are typed as well, and taken when the field is left.
+            spin->setTypingAllowed(i >= 4);
             c.add(spin);
             auto* box = new ctl::TriCheck(QStringLiteral("Simulate"));
             box->setObjectName(s_(d.box));
@@ -422,8 +426,24 @@ void SimulationPage::connectHandlers() {
         });
         connect(slider, &QAbstractSlider::sliderReleased, this, [this] { sliderPositionChangeFinished(); });
     }
-    for (const SpinDef& d : kSpins) {
-        connect(c.spin(s_(d.name)), &ctl::SpinEdit::changed, this, [this] { seSimRTD1Change(); });
+    for (size_t i = 0; i < std::size(kSpins); ++i) {
+        const SpinDef& d = kSpins[i];
+        auto* spin = c.get<StepSpinEdit>(s_(d.name));
+        // A value is taken from an arrow step or, typed, on leaving the field:
+        // text half typed never reaches a frame, and typing sends nothing.
+        connect(spin, &StepSpinEdit::stepped, this, [this, spin, i] {
+            spinTaken[i] = spin->clamp(spin->value());
+            seSimRTD1Change();
+        });
+        spin->setExitRule([this, i](ctl::SpinEdit& se) {
+            bool ok = false;
+            const int typed = se.rawText().trimmed().toInt(&ok, 10);
+            se.setValue(ok ? typed : spinTaken[i]); // clamped; an empty or free text gets the last value back
+            if (se.value() == spinTaken[i])
+                return;
+            spinTaken[i] = se.value();
+            seSimRTD1Change();
+        });
         connect(c.check(s_(d.box)), &QAbstractButton::clicked, this, [this] { seSimRTD1Change(); });
     }
     for (int n = 1; n <= 15; ++n) {
@@ -470,9 +490,9 @@ SimValues SimulationPage::values() const {
     SimValues v;
     for (const SliderDef& d : kSliders)
         v.*d.value = c.get<QSlider>(s_(d.name))->value();
-    for (int i = 0; i < 4; ++i) {
-        v.rtd[size_t(i)] = c.spin(s_(kSpins[i].name))->value();
-        v.loops[size_t(i)] = c.spin(s_(kSpins[4 + i].name))->value();
+    for (size_t i = 0; i < 4; ++i) {
+        v.rtd[i] = spinTaken[i];
+        v.loops[i] = spinTaken[4 + i];
     }
     for (int i = 0; i < 8; ++i)
         v.simulate[size_t(i)] = c.check(s_(kSpins[i].box))->isTicked();
@@ -504,6 +524,7 @@ void SimulationPage::zeroValues() {
         const QSignalBlocker quiet(spin);
         spin->setValue(0);
     }
+    spinTaken.fill(0);
     syncFields();
 }
 
@@ -532,7 +553,7 @@ void SimulationPage::SimTestStartClick() {
 
 void SimulationPage::bSimModeClick() {
     manualMode = !manualMode;
-    s.controls.widget(QStringLiteral("pSimManual"))->setVisible(manualMode);
+    // The field inputs are no manual panel: they stay for the sequence too.
     for (const char* name : {"pSimVoltages", "pSimCurrents", "pSimParam", "pSimRTDs", "pSimAnalogs"})
         s.controls.widget(s_(name))->setVisible(manualMode);
     s.controls.widget(QStringLiteral("pSimAuto"))->setVisible(!manualMode);
@@ -684,10 +705,11 @@ void SimulationPage::applyStepValues(const std::array<int, kSeqValues>& v) {
         const QSignalBlocker quiet(slider);
         slider->setValue(v[size_t(k++)]);
     }
-    for (const SpinDef& d : kSpins) {
-        auto* spin = c.spin(s_(d.name));
+    for (size_t i = 0; i < std::size(kSpins); ++i) {
+        auto* spin = c.spin(s_(kSpins[i].name));
         const QSignalBlocker quiet(spin);
         spin->setValue(v[size_t(k++)]);
+        spinTaken[i] = spin->value();
     }
     syncFields();
 }

@@ -106,6 +106,8 @@ private:
     QTimer* Timer4 = nullptr;
     QString lastDir;
     bool manualMode = true;
+    // The values of the eight spin edits as last taken (RTD 1-4, loops), clamped.
+    std::array<int, 8> spinTaken{};
 };
 
 } // namespace service

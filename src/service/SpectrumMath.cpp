@@ -12,6 +12,8 @@ namespace {
 // The relay's own angle step, kept to its seven decimals so the figures match
 // the relay tool's (2*pi/20 to full precision differs in the last digits).
 constexpr double kTheta = 0.3141593;
+// The smallest fundamental magnitude that is a signal: half a count.
+constexpr double kMinFundamental = 0.5;
 
 const SpectrumSamples kSine = {0, 15, 29, 40, 47, 50, 47, 40, 29, 15, 0, -15, -29, -40, -47, -50, -47, -40, -29, -15};
 const SpectrumSamples kSquare = {-40, -40, -40, -40, -40, -40, -40, -40, -40, -40,
@@ -35,8 +37,12 @@ Spectrum computeSpectrum(const SpectrumSamples& samples, bool relaySamples) {
         m[size_t(k)] = std::sqrt(re * re + im * im) / 5;
     }
     Spectrum s;
-    if (!(m[1] > 0))
-        return s; // no fundamental: nothing to scale by
+    // Twenty equal samples leave a fundamental of rounding noise only (the
+    // angle step is not exactly 2*pi/20); scaled by it, the direct component
+    // would read in the hundreds of millions. Below half a count there is no
+    // fundamental to scale by.
+    if (!(m[1] >= kMinFundamental))
+        return s;
     const double scale = 100 / m[1];
     for (int k = 0; k < kSpectrumBins; ++k)
         s.percent[size_t(k)] = m[size_t(k)] * scale;

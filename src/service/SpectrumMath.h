@@ -20,7 +20,7 @@ using SpectrumSamples = std::array<qint32, kSpectrumSamples>;
 struct Spectrum {
     std::array<double, kSpectrumBins> percent{}; // p(k), p(1) = 100
     double thd = 0;                              // D / F * 100
-    bool valid = false; // false when the fundamental is zero: show zeros
+    bool valid = false; // false when there is no fundamental (below half a count): show zeros
 };
 
 // The built-in demonstration waveforms: 0 sine, anything else square.

@@ -21,11 +21,21 @@
 
 namespace settingsfile {
 
-QChar Editors::systemDateSeparator() {
-    const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
-    for (QChar ch : format)
-        if (!ch.isLetterOrNumber() && ch != QLatin1Char('\''))
+QChar Editors::systemDateSeparator() { return dateSeparatorOf(QLocale::system().dateFormat(QLocale::ShortFormat)); }
+
+QChar Editors::dateSeparatorOf(const QString& shortFormat) {
+    // The C locale's "d MMM yyyy" has only blanks, Arabic formats put a
+    // direction mark before their "/": neither is a separator an 8-bit file
+    // line can carry.
+    bool quoted = false;
+    for (QChar ch : shortFormat) {
+        if (ch == QLatin1Char('\'')) {
+            quoted = !quoted;
+            continue;
+        }
+        if (!quoted && ch.unicode() > 0x20 && ch.unicode() < 0x7f && !ch.isLetterOrNumber())
             return ch;
+    }
     return QLatin1Char('/');
 }
 

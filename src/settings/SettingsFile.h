@@ -40,6 +40,9 @@ struct Editors {
     QChar dateSeparator = systemDateSeparator();
 
     static QChar systemDateSeparator();
+    // The separator of a short date format: its first plain mark (printable
+    // ASCII, not a letter, digit or blank, outside quotes), otherwise "/".
+    static QChar dateSeparatorOf(const QString& shortFormat);
 };
 
 // Editors of a main window: its controls, its link state and the handlers of

@@ -334,7 +334,7 @@ TEST_F(CalibrationPageTest, CalibrationFilesThroughThePage) {
     EXPECT_EQ(cal().lastFolder(), dir.path());
 
     // A malformed file names the file and the line and changes nothing.
-    writeFile("bad.cal", "95\n96\n97\n98\n66\n99\n1\n");
+    writeFile("bad.cal", "95\n96\n97\n98\n66\n4O\n1\n");
     spin("seVredCorrectFact")->setValue(100);
     dialogs.fileAnswers.enqueue(dir.filePath(QStringLiteral("bad.cal")));
     button("bReadCalbData")->click();
@@ -363,11 +363,49 @@ TEST_F(CalibrationPageTest, CalibrationFilesThroughThePage) {
 
     // A value the file could not hold is not saved.
     feed("C100100100100100100100060040""00000001""000");
-    spin("seVredCorrectFact")->setRawText(QStringLiteral("85"));
+    spin("seVredCorrectFact")->setRawText(QStringLiteral("8x5"));
     dialogs.shown.clear();
     button("bWriteCalbDisk")->click();
     EXPECT_EQ(dialogs.texts(), QStringList{"The calibration data cannot be saved: \"V_red Correction Factor\" "
                                            "must be a whole number from 90 to 110."});
+}
+
+// The relay's own calibration may lie outside the editors' ranges: it is
+// saved as shown after a warning naming the fields, and loading the file
+// shows it again with the same warning; the transmit still refuses it.
+TEST_F(CalibrationPageTest, RelayValuesOutsideTheRangesAreArchivedWithAWarning) {
+    connectIdle();
+    showCalibrationPage();
+    feed("C085100100100100100100080040""00004711""001");
+    EXPECT_EQ(spin("seVredCorrectFact")->rawText(), QStringLiteral("85"));
+    dialogs.shown.clear();
+    const QString path = dir.filePath(QStringLiteral("relay.cal"));
+    dialogs.fileAnswers.enqueue(path);
+    button("bWriteCalbDisk")->click();
+    const QString lines = QStringLiteral("\"V_red Correction Factor\" is 85, a whole number from 90 to 110\r"
+                                         "\"High Limit\" is 80, a whole number from 50 to 70");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].kind, ctl::MsgKind::Warning);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Values outside their range are saved as shown:\r") + lines});
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("85\r\n100\r\n100\r\n100\r\n80\r\n40\r\n00004711\r\n"));
+
+    feed("C100100100100100100100060040""00000001""000");
+    dialogs.shown.clear();
+    dialogs.fileAnswers.enqueue(path);
+    button("bReadCalbData")->click();
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("The calibration file \"%1\" holds values outside their range, loaded as "
+                                         "they are (a transmit refuses them):\r")
+                                  .arg(QDir::toNativeSeparators(path)) +
+                          lines});
+    EXPECT_EQ(spin("seVredCorrectFact")->rawText(), QStringLiteral("85"));
+    EXPECT_EQ(spin("seHighFreqLimit")->rawText(), QStringLiteral("80"));
+    EXPECT_EQ(edit("ebSerialNumber")->text(), QStringLiteral("00004711"));
+    unlock();
+    EXPECT_EQ(transmit(), QStringList{"Transmission error occurred while sending data."});
+    EXPECT_FALSE(st().txCalibrationJob);
 }
 
 TEST_F(CalibrationPageTest, SensorAndLoopButtons) {

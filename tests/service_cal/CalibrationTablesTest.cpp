@@ -140,7 +140,9 @@ TEST_F(CalibrationTablesTest, OddCalibrationRecordIsShownAsReceivedAndRefusedOnT
     EXPECT_EQ(raw("seEarthLeakCorrectFact"), QStringLiteral("200"));
     EXPECT_EQ(raw("seHighFreqLimit"), QStringLiteral("550"));
     EXPECT_EQ(c.combo("cbFreqSelector")->itemIndex(), -1);
-    EXPECT_EQ(c.memo("mbFreqSelector")->text(), QString());
+    // Only index 0 is 50 Hz.
+    EXPECT_EQ(c.memo("mbFreqSelector")->text(), QStringLiteral("60Hz"));
+    EXPECT_EQ(edit("ebFreqSelector")->text(), QStringLiteral("60Hz"));
     QString bad;
     EXPECT_FALSE(calibrationFrame(c, &bad));
     EXPECT_EQ(bad, QStringLiteral("seVredCorrectFact"));
@@ -303,6 +305,7 @@ TEST_F(CalibrationTablesTest, CalibrationFileText) {
         const char* text;
         int line; // 0: accepted
         const char* expectation;
+        int outside = 0; // accepted with this line's value outside its range
     };
     const Case cases[] = {
         {"100\n100\n100\n100\n60\n40\n0\n", 0, ""},               // LF only
@@ -313,10 +316,14 @@ TEST_F(CalibrationTablesTest, CalibrationFileText) {
         {"100\n100\n100\n100\n60\n40\n", 7, "one to eight digits"}, // truncated
         {"100\n100\n100\n", 4, "a whole number from 70 to 150"},
         {"abc\n100\n100\n100\n60\n40\n0\n", 1, "a whole number from 90 to 110"},
-        {"100\n111\n100\n100\n60\n40\n0\n", 2, "a whole number from 90 to 110"},
-        {"100\n100\n100\n151\n60\n40\n0\n", 4, "a whole number from 70 to 150"},
-        {"100\n100\n100\n100\n71\n40\n0\n", 5, "a whole number from 50 to 70"},
-        {"100\n100\n100\n100\n60\n39\n0\n", 6, "a whole number from 40 to 60"},
+        // Outside the ranges, as a relay's own calibration can be: read, and listed.
+        {"100\n111\n100\n100\n60\n40\n0\n", 0, "", 2},
+        {"100\n100\n100\n151\n60\n40\n0\n", 0, "", 4},
+        {"100\n100\n100\n100\n71\n40\n0\n", 0, "", 5},
+        {"100\n100\n100\n100\n60\n39\n0\n", 0, "", 6},
+        {"100\n100\n100\n100\n60\n40\n0\n", 0, ""},
+        {"100\n100\n100\n100\n60\n999\n0\n", 0, "", 6},
+        {"1000\n100\n100\n100\n60\n40\n0\n", 1, "a whole number from 90 to 110"}, // more than a relay holds
         {"100\n100\n100\n100\n60\n-40\n0\n", 6, "a whole number from 40 to 60"},
         {"100\n100\n100\n100\n60\n40\n123456789\n", 7, "one to eight digits"},
         {"100\n100\n100\n100\n60\n40\n12 4\n", 7, "one to eight digits"},
@@ -327,9 +334,14 @@ TEST_F(CalibrationTablesTest, CalibrationFileText) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
         CalFileError error;
-        const auto values = parseCalibrationFile(k.text, &error);
+        QList<CalOutside> outside;
+        const auto values = parseCalibrationFile(k.text, &error, &outside);
         if (k.line == 0) {
             EXPECT_TRUE(values);
+            ASSERT_EQ(outside.size(), k.outside ? 1 : 0);
+            if (k.outside) {
+                EXPECT_EQ(outside[0].line, k.outside);
+            }
         } else {
             EXPECT_FALSE(values);
             EXPECT_EQ(error.line, k.line);
@@ -341,8 +353,19 @@ TEST_F(CalibrationTablesTest, CalibrationFileText) {
 }
 
 TEST_F(CalibrationTablesTest, ValuesTheFileCouldNotHoldAreNotSaved) {
+    // The relay's own values outside the ranges are kept, and listed.
     decodeCalibration(c, rlink::RecordReader("C100100100100100100100080040""00000001""000"));
     QString bad, expectation;
+    QList<CalOutside> outside;
+    const auto values = calibrationFileValues(c, &bad, &expectation, &outside);
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->value(4), QStringLiteral("80"));
+    ASSERT_EQ(outside.size(), 1);
+    EXPECT_EQ(outside[0].line, 5);
+    EXPECT_EQ(outside[0].control, QStringLiteral("seHighFreqLimit"));
+    EXPECT_EQ(outside[0].value, QStringLiteral("80"));
+    // Text that is no whole number would not load again: not saved.
+    spin("seHighFreqLimit")->setRawText(QStringLiteral("8O"));
     EXPECT_FALSE(calibrationFileValues(c, &bad, &expectation));
     EXPECT_EQ(bad, QStringLiteral("seHighFreqLimit"));
     EXPECT_EQ(expectation, QStringLiteral("a whole number from 50 to 70"));

@@ -7,7 +7,9 @@
 #include "service/SimulationPage.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QSlider>
+#include <QTest>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <map>
@@ -130,7 +132,7 @@ TEST_F(SimulationPageTest, ManualChangesSendWhileTheSimulationRuns) {
     slider("isSimVwhite")->setSliderDown(false);
     EXPECT_TRUE(st().simSendJob);
     st().simSendJob = false;
-    controls().spin(QStringLiteral("seSimRTD2"))->setValue(-10);
+    controls().spin(QStringLiteral("seSimRTD2"))->stepBy(-10); // the arrows: ten steps down
     EXPECT_TRUE(st().simSendJob);
     st().simSendJob = false;
     controls().check(QStringLiteral("cbAnaOut2Sim"))->click();
@@ -209,6 +211,71 @@ TEST_F(SimulationPageTest, ModeButtonSwitchesPanels) {
         EXPECT_TRUE(controls().widget(QString::fromLatin1(p))->isHidden()) << p;
     page().bSimModeClick();
     EXPECT_TRUE(controls().widget(QStringLiteral("pSimAuto"))->isHidden());
+}
+
+// The field-input switches and their mode toggle belong to no manual panel:
+// they stay in view while the sequence table is shown.
+TEST_F(SimulationPageTest, FieldInputsStayInAutomaticMode) {
+    QWidget* testPage = controls().widget(QStringLiteral("tsTest"));
+    auto shown = [&](const char* name) { return controls().widget(QString::fromLatin1(name))->isVisibleTo(testPage); };
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic ? "automatic" : "manual");
+        if (automatic)
+            page().bSimModeClick();
+        EXPECT_EQ(shown("pSimAuto"), automatic);
+        EXPECT_EQ(shown("pSimRTDs"), !automatic);
+        for (const char* name : {"islFieldInput1", "islFieldInput15", "bResetFieldInputs", "isDF_InputMode"})
+            EXPECT_TRUE(shown(name)) << name;
+    }
+}
+
+// The temperatures change with the arrows only. A current-loop signal typed
+// in the field is taken when the field is left, clamped to its range (an
+// empty or free text gets the value back); nothing is queued while typing,
+// and a frame built meanwhile carries the value last taken.
+TEST_F(SimulationPageTest, TypedSignalsAreTakenOnLeavingTheFieldAndClamped) {
+    startSimulated();
+    auto* rtd = controls().spin(QStringLiteral("seSimRTD1"));
+    auto* rtdEdit = rtd->findChild<QLineEdit*>();
+    ASSERT_NE(rtdEdit, nullptr);
+    EXPECT_TRUE(rtdEdit->isReadOnly());
+    rtd->stepBy(5);
+    EXPECT_TRUE(st().simSendJob);
+    tick();
+    EXPECT_EQ(lastZ().mid(49, 3), "035"); // 5 degrees C + 30
+
+    auto* loop = controls().spin(QStringLiteral("seSimAnalogInp1"));
+    auto* loopEdit = loop->findChild<QLineEdit*>();
+    ASSERT_FALSE(loopEdit->isReadOnly());
+    struct Case {
+        const char* typed;
+        const char* shown; // after leaving the field
+        const char* sent;  // analog input 1 in the next frame; nullptr: nothing queued
+    };
+    const Case cases[] = {
+        {"300", "255", "255"}, {"120", "120", "120"}, {"", "120", nullptr},
+        {"1x", "120", nullptr}, {"-4", "0", "000"},   {"0", "0", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        st().simSendJob = false;
+        loopEdit->clear();
+        QTest::keyClicks(loopEdit, QString::fromLatin1(c.typed));
+        EXPECT_FALSE(st().simSendJob); // typing queues nothing
+        loop->runExit();
+        EXPECT_EQ(loop->rawText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(st().simSendJob, c.sent != nullptr);
+        if (c.sent) {
+            tick();
+            EXPECT_EQ(lastZ().mid(61, 3), QByteArray(c.sent));
+        }
+    }
+    // Half typed when another change goes out: the last value taken is sent.
+    QTest::keyClicks(loopEdit, QStringLiteral("9"));
+    EXPECT_EQ(loop->rawText(), QStringLiteral("09"));
+    rtd->stepBy(1);
+    tick();
+    EXPECT_EQ(lastZ().mid(49, 3) + lastZ().mid(61, 3), "036000");
 }
 
 TEST_F(SimulationPageTest, SequencePlaysTickByTick) {

@@ -118,6 +118,13 @@ TEST(SequenceCommand, Parsing) {
         {"if d2 go 0", SeqKind::Invalid, 0, 0, 0},
         {"if s2 go 1y", SeqKind::Invalid, 0, 0, 0},
         {"goto 5", SeqKind::Invalid, 0, 0, 0},
+        // Characters after the parameter make no command of a cut one.
+        {"loop 123", SeqKind::Invalid, 0, 0, 0},
+        {"loop 1 2", SeqKind::Invalid, 0, 0, 0},
+        {"wait 31", SeqKind::Invalid, 0, 0, 0},
+        {"wait !3x", SeqKind::Invalid, 0, 0, 0},
+        {"if d2 go 155", SeqKind::Invalid, 0, 0, 0},
+        {"if s3 go 7 ", SeqKind::IfStarter, 3, 7, 0}, // blanks around are not part of the cell's text
     };
     for (const Case& c : cases) {
         const SeqCommand cmd = parseSeqCommand(QString::fromLatin1(c.cell));

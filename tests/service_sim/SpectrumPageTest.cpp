@@ -81,6 +81,10 @@ TEST_F(SpectrumPageTest, RunningMotorEndsTheDemonstration) {
 
 TEST_F(SpectrumPageTest, LiveRecordsShowFromTheNextTick) {
     inService(true);
+    // The first tick in service comes before any H record: zeros.
+    tick();
+    EXPECT_EQ(cells(1), kZeros);
+    EXPECT_EQ(thd(), QStringLiteral("0.0"));
     feed(hRecord(412, 612));
     const QList<QByteArray> sent = tick();
     EXPECT_EQ(cells(1), kSquare);

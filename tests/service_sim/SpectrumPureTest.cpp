@@ -63,6 +63,29 @@ TEST(SpectrumMath, RelayRecords) {
     EXPECT_EQ(none.thd, 0);
 }
 
+// Twenty equal samples other than 512 (an in-service tick before any H
+// record holds zeros) leave only rounding noise in the fundamental: no
+// fundamental, zeros shown, never a direct component scaled by that noise.
+// Half a count is the least fundamental that is one.
+TEST(SpectrumMath, FundamentalBelowHalfACountIsNone) {
+    for (const qint32 level : {0, 99999, 511, 700}) {
+        SCOPED_TRACE(level);
+        SpectrumSamples flat{};
+        flat.fill(level);
+        const Spectrum none = computeSpectrum(flat, true);
+        EXPECT_FALSE(none.valid);
+        EXPECT_EQ(cells(none), QStringList(10, QStringLiteral("0")));
+        EXPECT_EQ(none.thd, 0);
+    }
+    // A one-count square wave is a signal.
+    SpectrumSamples small{};
+    for (int n = 0; n < 20; ++n)
+        small[size_t(n)] = n < 10 ? 511 : 513;
+    const Spectrum one = computeSpectrum(small, true);
+    EXPECT_TRUE(one.valid);
+    EXPECT_EQ(cells(one), kSquareCells);
+}
+
 TEST(SpectrumMath, RecordAcceptance) {
     SpectrumSamples s{};
     s.fill(512);

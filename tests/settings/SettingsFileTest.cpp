@@ -405,6 +405,38 @@ TEST_F(SettingsFileTest, SpecialFieldRules) {
     EXPECT_EQ(bc.spin(QStringLiteral("seRTD%1Lo_TripLev").arg(sensor))->value(), -12);
 }
 
+// The header's date separator is the locale's plain one; where the short
+// format has none (C/POSIX "d MMM yyyy", Arabic with its direction marks) it
+// is "/", never a blank or a character the 8-bit file turns into "?".
+TEST_F(SettingsFileTest, HeaderDateSeparatorByLocale) {
+    struct Case {
+        QLocale locale;
+        char separator;
+    };
+    const Case cases[] = {
+        {QLocale::c(), '/'},
+        {QLocale(QLocale::Arabic, QLocale::Egypt), '/'},
+        {QLocale(QLocale::Arabic, QLocale::SaudiArabia), '/'},
+        {QLocale(QLocale::German, QLocale::Germany), '.'},
+        {QLocale(QLocale::Dutch, QLocale::Netherlands), '-'},
+        {QLocale(QLocale::Hungarian, QLocale::Hungary), '.'},
+        {QLocale(QLocale::English, QLocale::UnitedStates), '/'},
+    };
+    for (const Case& c : cases) {
+        const QString format = c.locale.dateFormat(QLocale::ShortFormat);
+        SCOPED_TRACE(format.toStdString());
+        const QChar sep = Editors::dateSeparatorOf(format);
+        EXPECT_EQ(sep, QLatin1Char(c.separator));
+        Editors e = editorsOf(*form);
+        e.dateSeparator = sep;
+        const QString date = QStringLiteral("2016") + sep + QStringLiteral("03") + sep + QStringLiteral("14");
+        const QString line = buildLines(e).value(3);
+        EXPECT_TRUE(line.startsWith(QStringLiteral(" Date : ") + date + QStringLiteral(" Time : 09h05")))
+            << line.toStdString();
+    }
+    EXPECT_EQ(Editors::dateSeparatorOf(QStringLiteral("d 'de/' MMMM yyyy")), QLatin1Char('/')); // quoted text
+}
+
 TEST_F(SettingsFileTest, NetworkLabelsAndAddresses) {
     sftest::makeBusy(*form, 4, 0);
     QStringList lines = splitLines(render(*form));
