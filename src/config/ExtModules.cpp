@@ -39,29 +39,6 @@ QString ohmLabel(int sensor, const RtdLevelRow& row) { return QStringLiteral("lb
 QString degLabel(int sensor, const RtdLevelRow& row) { return QStringLiteral("lbDeg%1%2").arg(s_(row.tag)).arg(sensor); }
 QString typeName(int sensor) { return QStringLiteral("cbRTD%1_type").arg(sensor); }
 
-// Text of a field whatever kind of control another page made it.
-QString textOf(QObject* o) {
-    if (auto* m = qobject_cast<ctl::Memo*>(o))
-        return m->text();
-    if (auto* e = qobject_cast<QLineEdit*>(o))
-        return e->text();
-    if (auto* l = qobject_cast<QLabel*>(o))
-        return l->text();
-    return {};
-}
-void setTextOf(QObject* o, const QString& text) {
-    if (textOf(o) == text)
-        return;
-    if (auto* m = qobject_cast<ctl::Memo*>(o))
-        m->setText(text);
-    else if (auto* e = qobject_cast<QLineEdit*>(o))
-        e->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(o)) {
-        l->setTextFormat(Qt::PlainText); // text from the relay, never markup
-        l->setText(text);
-    }
-}
-
 // One field of a write frame; a value that does not fit stops the build.
 QByteArray field(long long value, int width) {
     long long limit = 1;
@@ -363,10 +340,10 @@ void ExtModules::updateOutputReadings() {
         const bool active = source >= 0 && !s.st.connectUploadActive && (ticked(ch.select) || ticked(m_analogueModule));
         QString text = QStringLiteral("0");
         if (QObject* level = active ? ch.level.find() : nullptr) {
-            const QString line = textOf(level).section(QLatin1Char('\n'), 0, 0);
+            const QString line = ctl::shownText(level).section(QLatin1Char('\n'), 0, 0);
             text = analogueOutputReading(ch.type->itemIndex(), ch.high->value(), ch.low->value(), line);
         }
-        setTextOf(out, text);
+        ctl::setShownText(out, text);
     }
 }
 

@@ -40,6 +40,31 @@ QAction* Controls::action(const QString& name) const { return get<QAction>(name)
 QTableWidget* Controls::grid(const QString& name) const { return get<QTableWidget>(name); }
 QWidget* Controls::widget(const QString& name) const { return get<QWidget>(name); }
 
+QString shownText(const QObject* o) {
+    if (auto* m = qobject_cast<const Memo*>(o))
+        return m->text();
+    if (auto* e = qobject_cast<const QLineEdit*>(o))
+        return e->text();
+    if (auto* l = qobject_cast<const QLabel*>(o))
+        return l->text();
+    if (auto* b = qobject_cast<const QAbstractButton*>(o))
+        return b->text();
+    return {};
+}
+
+void setShownText(QObject* o, const QString& text) {
+    if (shownText(o) == text)
+        return;
+    if (auto* m = qobject_cast<Memo*>(o))
+        m->setText(text);
+    else if (auto* e = qobject_cast<QLineEdit*>(o))
+        e->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(o)) {
+        l->setTextFormat(Qt::PlainText);
+        l->setText(text);
+    }
+}
+
 QString Controls::text(const QString& name) const {
     QObject* o = object(name);
     if (auto* s = qobject_cast<SpinEdit*>(o))

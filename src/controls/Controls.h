@@ -30,6 +30,13 @@ struct MissingControl : std::logic_error {
     using std::logic_error::logic_error;
 };
 
+// Text of a display field whatever kind of control shows it (memo, edit,
+// label, button); empty for any other.
+QString shownText(const QObject* o);
+// Sets it. The same text again is left alone (it would only lay the field
+// out anew); a label takes plain text only (text from the relay, never markup).
+void setShownText(QObject* o, const QString& text);
+
 class Controls {
 public:
     // Registers obj under its objectName (which must be set and unique).

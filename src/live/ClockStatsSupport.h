@@ -18,30 +18,8 @@ inline const QString kAccessDenied = QStringLiteral("Access denied !");
 // no prompt and the command goes ahead.
 inline int askUserPassword(Shell& s) { return s.askUserPassword ? s.askUserPassword() : ctl::Ok; }
 
-// Text of a display field, whatever kind of control shows it.
-inline QString shownText(QObject* o) {
-    if (auto* m = qobject_cast<ctl::Memo*>(o))
-        return m->text();
-    if (auto* e = qobject_cast<QLineEdit*>(o))
-        return e->text();
-    if (auto* l = qobject_cast<QLabel*>(o))
-        return l->text();
-    if (auto* b = qobject_cast<QAbstractButton*>(o))
-        return b->text();
-    return {};
-}
-inline void setShownText(QObject* o, const QString& text) {
-    if (auto* m = qobject_cast<ctl::Memo*>(o))
-        m->setText(text);
-    else if (auto* e = qobject_cast<QLineEdit*>(o)) {
-        if (e->text() != text) // the same text again would only lay it out anew
-            e->setText(text);
-    } else if (auto* l = qobject_cast<QLabel*>(o)) {
-        l->setTextFormat(Qt::PlainText); // text from the relay, never markup
-        if (l->text() != text)
-            l->setText(text);
-    }
-}
+using ctl::setShownText;
+using ctl::shownText;
 inline void setShownText(const Shell& s, const QString& name, const QString& text) {
     if (s.controls.has(name))
         setShownText(s.controls.object(name), text);

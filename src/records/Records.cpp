@@ -35,16 +35,7 @@ const QString kFaultSendError = QStringLiteral("An error has occurred while send
 
 QString textOf(const Shell& s, const char* name) {
     const QString n = QString::fromLatin1(name);
-    if (!s.controls.has(n))
-        return {};
-    QObject* o = s.controls.object(n);
-    if (auto* m = qobject_cast<ctl::Memo*>(o))
-        return m->text();
-    if (auto* e = qobject_cast<QLineEdit*>(o))
-        return e->text();
-    if (auto* l = qobject_cast<QLabel*>(o))
-        return l->text();
-    return {};
+    return s.controls.has(n) ? ctl::shownText(s.controls.object(n)) : QString();
 }
 
 QString documentsFile(const QString& name) {
