@@ -349,7 +349,12 @@ TEST(StartOptions, DataFolderThatCannotBeMadeIsAnError) {
 
 TEST_F(MainWindowTest, CommsSetupList) {
     TForm2& f2 = form->Form2();
-    std::vector<rlink::PortInfo> present = {{.name = "ttyUSB1"}, {.name = "ttyS0"}};
+    auto port = [](const char* name) {
+        rlink::PortInfo p;
+        p.name = QString::fromLatin1(name);
+        return p;
+    };
+    std::vector<rlink::PortInfo> present = {port("ttyUSB1"), port("ttyS0")};
     f2.listPorts = [&] { return present; };
     f2.FormCreate();
     EXPECT_EQ(f2.ComComboBox1->currentText(), QStringLiteral("ttyS0"));
@@ -359,7 +364,7 @@ TEST_F(MainWindowTest, CommsSetupList) {
     f2.RefrClick();
     EXPECT_EQ(f2.ComComboBox1->currentText(), QStringLiteral("ttyUSB1"));
     // The adapter is pulled: the first remaining port is selected and applied.
-    present = {{.name = "ttyS0"}};
+    present = {port("ttyS0")};
     f2.RefrClick();
     EXPECT_EQ(f2.ComComboBox1->currentText(), QStringLiteral("ttyS0"));
     EXPECT_EQ(form->ComPort1().portName(), QStringLiteral("ttyS0"));
