@@ -18,6 +18,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QTextStream>
 
 // The settings file's reader and writer come with the settings-file commands.
@@ -210,16 +211,20 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
             return 1;
         }
     }
+    Shell& sh = session.form->shell();
+    // The reader took the file's firmware revision: the relay tells its own.
+    sh.setRevision(rlink::kRevNoRelay);
     if (const int rc = session.connectAndUpload(port); rc != 0)
         return rc;
-    // The upload filled the editors with the relay's values: the file's go over them.
-    Shell& sh = session.form->shell();
+    // The upload filled the editors with the relay's values: the file's go
+    // over them, after the upload, and late answers leave them alone.
     const QString relayRevision = sh.revision();
-    {
+    auto applyFile = [&] {
         settingsfile::Editors e = session.editors();
         settingsfile::loadIntoEditors(e, bytes);
-    }
-    sh.setRevision(relayRevision);
+        sh.setRevision(relayRevision);
+    };
+    applyFile();
 
     auto* ws = session.form->findChild<config::WriteSet*>();
     ws->adjustToRevision();
@@ -279,7 +284,31 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
             session.err << "The write ended before every block was written." << Qt::endl;
         return 1;
     }
-    return allConfirmed ? 0 : 1;
+    if (!allConfirmed)
+        return 1;
+    // Each block the relay confirmed must now hold what the file says: the
+    // file once more beside the relay's last records.
+    if (!session.form->ComPort1().connected()) {
+        session.err << "The port " << session.form->ComPort1().portName() << " closed before the blocks were checked."
+                    << Qt::endl;
+        return 1;
+    }
+    applyFile();
+    ws->refreshChanges();
+    bool same = true;
+    for (int k : steps) {
+        const QString caption = QString::fromLatin1(config::kWriteStepDefs[size_t(k)].caption);
+        const QString note = ws->frmWriteSet->changes(k)->text();
+        if (note.isEmpty() || note == QLatin1String("unchanged"))
+            continue;
+        same = false;
+        out << caption << ": the relay does not hold the file's values (" << note << ")" << Qt::endl;
+        for (const config::Difference& d : ws->frmWriteSet->differences)
+            if (d.block == caption)
+                session.err << caption << ": " << d.label << ": relay " << d.relay << ", file " << d.toWrite
+                            << Qt::endl;
+    }
+    return same ? 0 : 1;
 }
 
 } // namespace

@@ -95,6 +95,10 @@ struct LinkState {
     bool DecodingStatus = false;
     bool LoadingSettingsFile = false;
     bool SettingsSaved = true;
+    // A settings file was applied to the editors on this connection: a block
+    // record nobody is waiting for (a late answer to an earlier request)
+    // leaves them as the file set them. Cleared when the port closes.
+    bool editorsHoldFile = false;
 
     int identityPollCount = 0;
     bool massDownloadActive = false;

@@ -817,6 +817,8 @@ ReadResult loadIntoEditors(Editors& editors, const QByteArray& bytes) {
     } guard{editors.st->LoadingSettingsFile, editors.st->LoadingSettingsFile};
     editors.st->LoadingSettingsFile = true;
     Reader(editors, r.lines).run(r);
+    if (r.applied)
+        editors.st->editorsHoldFile = true;
     return r;
 }
 

@@ -119,6 +119,10 @@ void SettingsFileCommands::ImportMMIFile1Click() {
         d.dialogs->error(error);
         return;
     }
+    // The upload's remaining blocks would arrive over the file's values: the
+    // file the user chose wins, and what the relay sends late is left out.
+    if (st.connectUploadActive && d.endUpload)
+        d.endUpload();
     Editors e = editors();
     const ReadResult r = loadIntoEditors(e, bytes);
     st.LoadingSettingsFile = true; // the reader restores the flag it found; keep it to the end

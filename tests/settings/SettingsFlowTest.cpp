@@ -1,7 +1,10 @@
 #include "settings/SettingsFileSupport.h"
 #include "settings/SettingsFileCommands.h"
 
+#include "sim/SimRelay.h"
+
 #include <QFile>
+#include <QLineEdit>
 #include <unistd.h>
 
 using namespace settingsfile;
@@ -148,6 +151,45 @@ TEST_F(SettingsFlowTest, SaveWaitsForTheWholeConnectUpload) {
     EXPECT_TRUE(cmd().ExportVQSettings1Click());
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_TRUE(st().SettingsSaved);
+}
+
+// A file opened while the connect upload still reads: the upload stops where
+// it is, and what the relay sends late does not go over the file's values.
+TEST_F(SettingsFlowTest, OpenDuringTheConnectUploadKeepsTheFile) {
+    auto driveId = [&] { return controls().edit(QStringLiteral("ebDriveID"))->text().trimmed(); };
+    const QString path = dir.filePath(QStringLiteral("pump.set"));
+    controls().edit(QStringLiteral("ebDriveID"))->setText(QStringLiteral("PUMP-07"));
+    ASSERT_EQ(saveAtomically(path, renderSettings(sftest::editorsOf(*form))), QString());
+    controls().edit(QStringLiteral("ebDriveID"))->setText(QString());
+    st().SettingsSaved = true;
+
+    form->Connect1Click();
+    ASSERT_TRUE(st().connectUploadActive);
+    dialogs.fileAnswers.enqueue(path);
+    cmd().ImportMMIFile1Click();
+    EXPECT_FALSE(st().connectUploadActive);
+    EXPECT_FALSE(st().anyReadJob());
+    EXPECT_FALSE(form->Timer5.isActive());
+    EXPECT_EQ(driveId(), QStringLiteral("PUMP-07"));
+    EXPECT_EQ(caption("GroupBox16"), QStringLiteral(" User Defined Data - From File"));
+
+    const QByteArray user = sim::SimRelay().record("U");
+    capture->receive("*" + user + "#");
+    EXPECT_EQ(driveId(), QStringLiteral("PUMP-07"));
+    EXPECT_EQ(caption("GroupBox16"), QStringLiteral(" User Defined Data - From File"));
+    EXPECT_EQ(st().lastBlockPayload.value("U"), user); // what the relay holds is still known
+    form->tmrSystemTimer();
+    EXPECT_FALSE(dialogs.texts().contains(QStringLiteral("All settings uploaded")));
+
+    // Asked for, the relay's block is shown.
+    st().readUserJob = true;
+    capture->receive("*" + user + "#");
+    EXPECT_EQ(driveId(), QStringLiteral("MP-01"));
+    EXPECT_FALSE(st().readUserJob);
+
+    // The next connection's upload fills the editors as always.
+    form->Connect1Click();
+    EXPECT_FALSE(st().editorsHoldFile);
 }
 
 // The rename over the target fails (the target is a folder, which stops root
