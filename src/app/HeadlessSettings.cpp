@@ -90,6 +90,8 @@ public:
         // no business of a settings command.
         dialogs.echo = false;
         form = std::make_unique<TForm1>(o);
+        // The pages as the window's first tick leaves them, before any file is read.
+        form->adjustToRevisionNow();
         dialogs.echo = true;
     }
     ~Session() {

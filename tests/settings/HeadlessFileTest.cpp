@@ -80,6 +80,39 @@ TEST_F(HeadlessFileTest, Check) {
     }
 }
 
+// Files written for older firmware, with the protocol lists that firmware
+// shows: --check takes them as the window does.
+TEST_F(HeadlessFileTest, OlderFirmwareFilesKeepTheirProtocol) {
+    struct Case {
+        const char* revision;
+        int protocol; // 1 Profibus-DP, 4 Modbus/TCP, 5 PROFINET
+    };
+    const Case cases[] = {{"Rev 5a", 1}, {"Rev 3e", 1}, {"Rev 00", 4}, {"Rev 00", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.revision);
+        QString path;
+        {
+            ctl::ScriptedDialogs dialogs;
+            TForm1::Options o;
+            o.dataDir = dir.path();
+            o.dialogs = &dialogs;
+            o.runTimers = false;
+            TForm1 form(o);
+            form.adjustToRevisionNow(); // as at start, "Rev 5c"
+            Shell& sh = form.shell();
+            sh.setRevision(QString::fromLatin1(c.revision));
+            form.adjustToRevisionNow(); // as the relay's first record leaves it
+            sh.controls.memo(QStringLiteral("mbSerialNum"))->setText(QStringLiteral("40012345"));
+            sftest::makeBusy(form, c.protocol, 0);
+            settingsfile::Editors e = sftest::editorsOf(form);
+            path = dir.filePath(QStringLiteral("older-%1.set").arg(c.protocol));
+            ASSERT_EQ(settingsfile::saveAtomically(path, settingsfile::renderSettings(e)), QString());
+        }
+        EXPECT_EQ(run({QStringLiteral("--check"), path}), 0) << err.toStdString();
+        EXPECT_EQ(err, QString());
+    }
+}
+
 TEST_F(HeadlessFileTest, PrintToPdf) {
     QFile report(sftest::goldenPath(QStringLiteral("busy-report.txt")));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
