@@ -221,10 +221,13 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
     // The upload filled the editors with the relay's values: the file's go
     // over them, after the upload, and late answers leave them alone.
     const QString relayRevision = sh.revision();
+    QString voltageNotOffered;
     auto applyFile = [&] {
         settingsfile::Editors e = session.editors();
         settingsfile::loadIntoEditors(e, bytes);
+        const QString fileRevision = sh.revision();
         sh.setRevision(relayRevision);
+        voltageNotOffered = settingsfile::carryVoltage(sh.controls, fileRevision, relayRevision);
     };
     applyFile();
 
@@ -240,7 +243,14 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
                 steps.append(k);
     }
     bool allConfirmed = true;
+    QList<int> confirmed;
     QTextStream out(stdout);
+    // The relay keeps its own voltage selection then: said, and not a success.
+    if (!voltageNotOffered.isEmpty() && steps.contains(0)) {
+        out << config::kWriteStepDefs[0].caption << ": Voltage selection " << voltageNotOffered
+            << " is not offered by this relay: not written" << Qt::endl;
+        allConfirmed = false;
+    }
     // A named block this relay's firmware does not have is not written.
     const bool extComms = ws->frmWriteSet->box(config::kExtCommsStep)->isVisibleTo(ws->frmWriteSet);
     if (!extComms && steps.removeAll(config::kExtCommsStep) > 0) {
@@ -260,6 +270,8 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
             text = session.dialogs.count > messagesBefore ? session.dialogs.last : QStringLiteral("not written");
         out << caption << ": " << oneLine(text) << Qt::endl;
         allConfirmed = allConfirmed && ok;
+        if (ok)
+            confirmed.append(r.step);
         messagesBefore = session.dialogs.count;
     };
     ws->finished = [&] { done = true; };
@@ -286,8 +298,6 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
             session.err << "The write ended before every block was written." << Qt::endl;
         return 1;
     }
-    if (!allConfirmed)
-        return 1;
     // Each block the relay confirmed must now hold what the file says: the
     // file once more beside the relay's last records.
     if (!session.form->ComPort1().connected()) {
@@ -298,7 +308,7 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
     applyFile();
     ws->refreshChanges();
     bool same = true;
-    for (int k : steps) {
+    for (int k : confirmed) {
         const QString caption = QString::fromLatin1(config::kWriteStepDefs[size_t(k)].caption);
         const QString note = ws->frmWriteSet->changes(k)->text();
         if (note.isEmpty() || note == QLatin1String("unchanged"))
@@ -310,7 +320,7 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
                 session.err << caption << ": " << d.label << ": relay " << d.relay << ", file " << d.toWrite
                             << Qt::endl;
     }
-    return same ? 0 : 1;
+    return allConfirmed && same ? 0 : 1;
 }
 
 } // namespace

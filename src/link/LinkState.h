@@ -99,6 +99,9 @@ struct LinkState {
     // record nobody is waiting for (a late answer to an earlier request)
     // leaves them as the file set them. Cleared when the port closes.
     bool editorsHoldFile = false;
+    // The voltage selection of the file opened last, when this relay's list
+    // does not offer it (empty: none); the write dialog names it.
+    QString fileVoltageNotOffered;
 
     int identityPollCount = 0;
     bool massDownloadActive = false;

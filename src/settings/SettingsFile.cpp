@@ -822,6 +822,21 @@ ReadResult loadIntoEditors(Editors& editors, const QByteArray& bytes) {
     return r;
 }
 
+QString carryVoltage(const ctl::Controls& controls, const QString& fileRevision, const QString& relayRevision) {
+    ctl::ComboList* from = voltageList(controls, fileRevision);
+    ctl::ComboList* to = voltageList(controls, relayRevision);
+    if (from == to || from->currentIndex() < 0)
+        return {};
+    const QString text = from->currentText().trimmed();
+    const QStringList items = to->items();
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i].trimmed() == text) {
+            to->setItemIndexQuiet(i);
+            return {};
+        }
+    return text;
+}
+
 QString readFile(const QString& path, QByteArray* bytes) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))

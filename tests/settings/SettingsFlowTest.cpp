@@ -1,9 +1,11 @@
 #include "settings/SettingsFileSupport.h"
 #include "settings/SettingsFileCommands.h"
 
+#include "config/WritePopup.h"
 #include "sim/SimRelay.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <unistd.h>
 
@@ -190,6 +192,51 @@ TEST_F(SettingsFlowTest, OpenDuringTheConnectUploadKeepsTheFile) {
     // The next connection's upload fills the editors as always.
     form->Connect1Click();
     EXPECT_FALSE(st().editorsHoldFile);
+}
+
+// A file of "Rev 5c" firmware opened while a "Rev 5a" relay answers: the
+// voltage selection goes to the list the relay uses by its text, or the write
+// dialog says it cannot be written.
+TEST_F(SettingsFlowTest, VoltageSelectionCrossesTheRev5cBoundaryByItsText) {
+    struct Case {
+        const char* voltage;
+        int relayIndex;      // in the relay's short list; -1: not offered
+        const char* note;
+    };
+    const Case cases[] = {
+        {"525V", 3, ""},
+        {"415V", -1, "Setting: Voltage selection 415V is not offered by this relay: not written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.voltage);
+        makeForm(true);
+        form->adjustToRevisionNow();
+        sftest::makeBusy(*form, 2, 0);
+        controls().memo(QStringLiteral("mbSerialNum"))->setText(QStringLiteral("40012345"));
+        auto* longList = controls().combo(QStringLiteral("cbVSelector01"));
+        longList->setItemIndexQuiet(longList->findText(QStringLiteral("    ") + QString::fromLatin1(c.voltage)));
+        ASSERT_GE(longList->currentIndex(), 0);
+        const QString path = dir.filePath(QStringLiteral("rev5c.set"));
+        ASSERT_EQ(saveAtomically(path, renderSettings(sftest::editorsOf(*form))), QString());
+
+        // The relay: "Rev 5a", the short list shown, 400V on it.
+        connectIdle();
+        form->shell().setRevision(QStringLiteral("Rev 5a"));
+        form->adjustToRevisionNow();
+        auto* shortList = controls().combo(QStringLiteral("cbVSelector"));
+        shortList->setItemIndexQuiet(2);
+        st().linkAliveTicks = 60;
+        st().SettingsSaved = true;
+        dialogs.fileAnswers.enqueue(path);
+        cmd().ImportMMIFile1Click();
+        EXPECT_EQ(form->shell().revision(), QStringLiteral("Rev 5a"));
+        EXPECT_EQ(shortList->currentIndex(), c.relayIndex < 0 ? 2 : c.relayIndex);
+
+        auto* ws = form->findChild<config::WriteSet*>();
+        ws->refreshChanges();
+        EXPECT_EQ(ws->frmWriteSet->lbNotWritten->text(), QString::fromLatin1(c.note));
+        EXPECT_EQ(ws->frmWriteSet->lbNotWritten->isVisibleTo(ws->frmWriteSet), *c.note != 0);
+    }
 }
 
 // The rename over the target fails (the target is a folder, which stops root

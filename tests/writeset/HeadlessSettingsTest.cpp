@@ -332,6 +332,66 @@ TEST_F(HeadlessSettingsTest, LateRelayRecordDoesNotReplaceTheFileBeingWritten) {
     EXPECT_TRUE(user.contains("Cooling water pump")) << user.constData();
 }
 
+// A file of a "Rev 5c" relay written to a "Rev 5a" one: the voltage goes by
+// its text, or the setting is named and the write is not a success.
+TEST_F(HeadlessSettingsTest, VoltageSelectionCrossesTheRev5cBoundaryByItsText) {
+    PtyRelay pty;
+    ASSERT_TRUE(pty.ok());
+    sim::SimOptions options;
+    options.motorStopped = true;
+    sim::SimRelay newer(options);
+    options.revision = QStringLiteral("5a");
+    sim::SimRelay older(options);
+    auto serve = [](sim::SimRelay& relay) { return [&relay](const QByteArray& frame) { return relay.handleFrame(frame); }; };
+    const QString fromNewer = dir.filePath(QStringLiteral("newer.set"));
+    const QString fromOlder = dir.filePath(QStringLiteral("older.set"));
+    ASSERT_EQ(pty.frontend({QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--save-settings"), fromNewer},
+                           serve(newer))
+                  .code,
+              0);
+    QFile in(fromNewer);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArrayList lines = in.readAll().split('\n');
+    ASSERT_TRUE(lines.value(31).startsWith(" Voltage selection.... : 400V "));
+
+    struct Case {
+        const char* voltage;
+        int code;
+        QString out;
+        const char* relayHolds;
+    };
+    const Case cases[] = {
+        {"525V", 0, QStringLiteral("Setting: Transmitting settings complete\n"), "525V"},
+        {"415V", 1,
+         QStringLiteral("Setting: Voltage selection 415V is not offered by this relay: not written\n"
+                        "Setting: Transmitting settings complete\n"),
+         "525V"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.voltage);
+        QByteArrayList patched = lines;
+        patched[31].replace(25, 4, c.voltage);
+        const QString file = dir.filePath(QStringLiteral("patched.set"));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(patched.join('\n'));
+        }
+        const PtyRelay::Run r = pty.frontend({QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--write-settings"),
+                                              file, QStringLiteral("--blocks"), QStringLiteral("settings")},
+                                             serve(older));
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        EXPECT_EQ(r.out.toStdString(), c.out.toStdString());
+        ASSERT_EQ(pty.frontend({QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--save-settings"), fromOlder},
+                               serve(older))
+                      .code,
+                  0);
+        QFile back(fromOlder);
+        ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+        EXPECT_EQ(back.readAll().split('\n').value(31).mid(25, 4), QByteArray(c.relayHolds));
+    }
+}
+
 } // namespace
 
 #endif
