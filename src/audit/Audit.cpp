@@ -10,6 +10,7 @@
 #include "config/LogicBlock.h"
 #include "config/Settings.h"
 #include "config/StarterBlock.h"
+#include "controls/FileKind.h"
 #include "controls/Progress.h"
 #include "controls/SmallFile.h"
 #include "controls/SpinEdit.h"
@@ -249,7 +250,7 @@ void Audit::readStartFiles() {
     // Audit folders.
     const QString auditSet = dir.filePath(QStringLiteral("AUDIT_SET.dat"));
     const QString folder = QDir::toNativeSeparators(dir.absolutePath() + QLatin1Char('/'));
-    const ctl::SmallFile setFile = ctl::readSmallFile(auditSet);
+    const ctl::SmallFile setFile = ctl::readRegularSmallFile(auditSet);
     const QStringList setLines = setFile.read() ? setFile.lines() : QStringList{folder, folder};
     s.controls.label(QStringLiteral("Label765"))->setText(setLines.value(0));
     s.controls.label(QStringLiteral("Label766"))->setText(setLines.value(1));
@@ -273,7 +274,7 @@ void Audit::readStartFiles() {
     auto* memo = s.controls.memo(QStringLiteral("ME_AuditFileHandler"));
     memo->clear();
     const QString details = dir.filePath(QStringLiteral("AuditDetails.dat"));
-    const ctl::SmallFile detailFile = ctl::readSmallFile(details);
+    const ctl::SmallFile detailFile = ctl::readRegularSmallFile(details);
     if (!detailFile.read()) {
         s.dialogs->error(platformFileError(details, detailFile.error));
         return;

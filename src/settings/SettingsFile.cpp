@@ -2,6 +2,7 @@
 
 #include "config/Fieldbus.h"
 #include "controls/Controls.h"
+#include "controls/FileKind.h"
 #include "controls/RadioGroup.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
@@ -838,6 +839,8 @@ QString carryVoltage(const ctl::Controls& controls, const QString& fileRevision,
 }
 
 QString readFile(const QString& path, QByteArray* bytes) {
+    if (const QString why = ctl::notRegularFileReason(path); !why.isEmpty())
+        return QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), why);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), f.errorString());

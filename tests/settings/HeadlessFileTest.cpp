@@ -7,6 +7,10 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 class HeadlessFileTest : public ::testing::Test {
@@ -52,6 +56,11 @@ protected:
 
 TEST_F(HeadlessFileTest, Check) {
     const QString busy = sftest::goldenPath(QStringLiteral("busy.set"));
+#ifdef Q_OS_UNIX
+    // Opening a pipe would wait for a writer for ever.
+    const QString fifo = dir.filePath(QStringLiteral("pipe.set"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+#endif
     struct Case {
         const char* what;
         QStringList args;
@@ -64,6 +73,15 @@ TEST_F(HeadlessFileTest, Check) {
          1, QStringLiteral("MLC 01 value incorrect : 12a changed to 10 %.\n")},
         {"missing file", {QStringLiteral("--check"), dir.filePath(QStringLiteral("none.set"))}, 2,
          QStringLiteral("Cannot open file \"%1\". *").arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("none.set"))))},
+#ifdef Q_OS_UNIX
+        {"named pipe", {QStringLiteral("--check"), fifo}, 2,
+         QStringLiteral("Cannot open file \"%1\". It is not a regular file (a pipe, a socket or a device).\n")
+             .arg(QDir::toNativeSeparators(fifo))},
+        {"named pipe to print", {QStringLiteral("--print"), fifo, QStringLiteral("--pdf"), dir.filePath(QStringLiteral("p.pdf"))},
+         2,
+         QStringLiteral("Cannot open file \"%1\". It is not a regular file (a pipe, a socket or a device).\n")
+             .arg(QDir::toNativeSeparators(fifo))},
+#endif
         {"no file named", {QStringLiteral("--check")}, 2, QStringLiteral("vorquel-frontend: *")},
         {"both commands", {QStringLiteral("--check"), busy, QStringLiteral("--print"), busy}, 2,
          QStringLiteral("vorquel-frontend: give one of --check FILE and --print FILE --pdf OUT.pdf\n")},
