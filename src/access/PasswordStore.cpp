@@ -1,5 +1,6 @@
 #include "access/PasswordStore.h"
 
+#include "controls/FileKind.h"
 #include "controls/SmallFile.h"
 
 #include <QDir>
@@ -85,7 +86,7 @@ bool PasswordFile::exists() const {
 
 StoredPassword PasswordFile::read() const {
     StoredPassword p;
-    const ctl::SmallFile f = ctl::readSmallFile(path());
+    const ctl::SmallFile f = ctl::readRegularSmallFile(path());
     if (f.missing()) return p;
     p.state = StoredPassword::State::Unreadable;
     if (!f.read()) {

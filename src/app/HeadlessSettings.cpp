@@ -18,6 +18,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QTextStream>
 
 // The settings file's reader and writer come with the settings-file commands.
@@ -89,6 +90,8 @@ public:
         // no business of a settings command.
         dialogs.echo = false;
         form = std::make_unique<TForm1>(o);
+        // The pages as the window's first tick leaves them, before any file is read.
+        form->adjustToRevisionNow();
         dialogs.echo = true;
     }
     ~Session() {
@@ -210,16 +213,23 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
             return 1;
         }
     }
+    Shell& sh = session.form->shell();
+    // The reader took the file's firmware revision: the relay tells its own.
+    sh.setRevision(rlink::kRevNoRelay);
     if (const int rc = session.connectAndUpload(port); rc != 0)
         return rc;
-    // The upload filled the editors with the relay's values: the file's go over them.
-    Shell& sh = session.form->shell();
+    // The upload filled the editors with the relay's values: the file's go
+    // over them, after the upload, and late answers leave them alone.
     const QString relayRevision = sh.revision();
-    {
+    QString voltageNotOffered;
+    auto applyFile = [&] {
         settingsfile::Editors e = session.editors();
         settingsfile::loadIntoEditors(e, bytes);
-    }
-    sh.setRevision(relayRevision);
+        const QString fileRevision = sh.revision();
+        sh.setRevision(relayRevision);
+        voltageNotOffered = settingsfile::carryVoltage(sh.controls, fileRevision, relayRevision);
+    };
+    applyFile();
 
     auto* ws = session.form->findChild<config::WriteSet*>();
     ws->adjustToRevision();
@@ -233,7 +243,14 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
                 steps.append(k);
     }
     bool allConfirmed = true;
+    QList<int> confirmed;
     QTextStream out(stdout);
+    // The relay keeps its own voltage selection then: said, and not a success.
+    if (!voltageNotOffered.isEmpty() && steps.contains(0)) {
+        out << config::kWriteStepDefs[0].caption << ": Voltage selection " << voltageNotOffered
+            << " is not offered by this relay: not written" << Qt::endl;
+        allConfirmed = false;
+    }
     // A named block this relay's firmware does not have is not written.
     const bool extComms = ws->frmWriteSet->box(config::kExtCommsStep)->isVisibleTo(ws->frmWriteSet);
     if (!extComms && steps.removeAll(config::kExtCommsStep) > 0) {
@@ -253,6 +270,8 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
             text = session.dialogs.count > messagesBefore ? session.dialogs.last : QStringLiteral("not written");
         out << caption << ": " << oneLine(text) << Qt::endl;
         allConfirmed = allConfirmed && ok;
+        if (ok)
+            confirmed.append(r.step);
         messagesBefore = session.dialogs.count;
     };
     ws->finished = [&] { done = true; };
@@ -279,7 +298,29 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
             session.err << "The write ended before every block was written." << Qt::endl;
         return 1;
     }
-    return allConfirmed ? 0 : 1;
+    // Each block the relay confirmed must now hold what the file says: the
+    // file once more beside the relay's last records.
+    if (!session.form->ComPort1().connected()) {
+        session.err << "The port " << session.form->ComPort1().portName() << " closed before the blocks were checked."
+                    << Qt::endl;
+        return 1;
+    }
+    applyFile();
+    ws->refreshChanges();
+    bool same = true;
+    for (int k : confirmed) {
+        const QString caption = QString::fromLatin1(config::kWriteStepDefs[size_t(k)].caption);
+        const QString note = ws->frmWriteSet->changes(k)->text();
+        if (note.isEmpty() || note == QLatin1String("unchanged"))
+            continue;
+        same = false;
+        out << caption << ": the relay does not hold the file's values (" << note << ")" << Qt::endl;
+        for (const config::Difference& d : ws->frmWriteSet->differences)
+            if (d.block == caption)
+                session.err << caption << ": " << d.label << ": relay " << d.relay << ", file " << d.toWrite
+                            << Qt::endl;
+    }
+    return allConfirmed && same ? 0 : 1;
 }
 
 } // namespace

@@ -126,6 +126,9 @@ int runHeadlessSettingsFile(int argc, char** argv) {
     options.dialogs = &dialogs;
     options.runTimers = false;
     TForm1 form(options);
+    // The pages as the window's first tick leaves them (the protocol list the
+    // reader refills by the file's firmware among them).
+    form.adjustToRevisionNow();
     Shell& sh = form.shell();
     settingsfile::Editors editors = settingsfile::editorsOf(&form, sh.controls, sh.st);
     const settingsfile::ReadResult result = settingsfile::loadIntoEditors(editors, bytes);

@@ -493,6 +493,11 @@ void TForm1::tmrSystemTimer() {
         tmrSystem.stop();
 }
 
+void TForm1::adjustToRevisionNow() {
+    m_adjustedRevision = sh.revision();
+    adjustToRevision(m_adjustedRevision);
+}
+
 void TForm1::wakeSystemTimer() {
     m_quietTicks = 0;
     if (m_options.runTimers && !tmrSystem.isActive())

@@ -53,6 +53,9 @@ public:
     void UpdateFailTmrTimer();
     // The port failed while open (adapter pulled).
     void portLost(const QString& reason);
+    // The system timer's firmware-revision step, now: the pages as the first
+    // tick leaves them, for work that runs before (or without) the timer.
+    void adjustToRevisionNow();
 
     QTimer tmrSystem, tmrComms, Timer3, Timer4, UpdateFailTmr, Timer5, TmrAudit, TmrAuditEvents;
 

@@ -13,6 +13,7 @@
 #include "config/LogicBlock.h"
 #include "config/Settings.h"
 #include "config/StarterBlock.h"
+#include "controls/FileKind.h"
 #include "controls/Progress.h"
 #include "controls/SmallFile.h"
 #include "controls/SpinEdit.h"
@@ -243,7 +244,7 @@ void Audit::readStartFiles() {
     // Audit folders.
     const QString auditSet = dir.filePath(QStringLiteral("AUDIT_SET.dat"));
     const QString folder = QDir::toNativeSeparators(dir.absolutePath() + QLatin1Char('/'));
-    const ctl::SmallFile setFile = ctl::readSmallFile(auditSet);
+    const ctl::SmallFile setFile = ctl::readRegularSmallFile(auditSet);
     QStringList setLines = setFile.read() ? textLines(setFile) : QStringList{folder, folder};
     // No folder named is the default one, not the root of the drive.
     for (int i = 0; i < 2; ++i) {
@@ -273,7 +274,7 @@ void Audit::readStartFiles() {
     auto* memo = s.controls.memo(QStringLiteral("ME_AuditFileHandler"));
     memo->clear();
     const QString details = dir.filePath(QStringLiteral("AuditDetails.dat"));
-    const ctl::SmallFile detailFile = ctl::readSmallFile(details);
+    const ctl::SmallFile detailFile = ctl::readRegularSmallFile(details);
     if (!detailFile.read()) {
         s.dialogs->error(platformFileError(details, detailFile.error));
         return;

@@ -152,6 +152,27 @@ const UploadFollow kUploadFollow[] = {
     {"ba", "Rev 5c", &LinkState::readIntComms2Job},
 };
 
+// The jobs that wait for each configuration block: its read and its writes.
+struct BlockJobs {
+    const char* key;
+    JobFlag read;
+    JobFlag tx;
+};
+const BlockJobs kBlockJobs[] = {
+    {"S", &LinkState::readSettingsJob, &LinkState::txSettingsJob},
+    {"W", &LinkState::readLogicJob, &LinkState::txLogicJob},
+    {"Q", &LinkState::readStarterJob, &LinkState::txStarterJob},
+    {"O", &LinkState::readRelaysJob, &LinkState::txRelaysJob},
+    {"M", &LinkState::readCommsJob, &LinkState::txCommsJob},
+    {"U", &LinkState::readUserJob, &LinkState::txUserJob},
+    {"D", &LinkState::readExtMod1Job, &LinkState::txExtMod1Job},
+    {"G", &LinkState::readExtMod2Job, &LinkState::txExtMod2Job},
+    {"j", &LinkState::readExtComms1Job, &LinkState::txExtComms1Job},
+    {"k", &LinkState::readExtComms2Job, &LinkState::txExtComms2Job},
+    {"ba", &LinkState::readIntComms1Job, &LinkState::txIntComms1Job},
+    {"bb", &LinkState::readIntComms2Job, &LinkState::txIntComms2Job},
+};
+
 // Records whose arrival ends a manual read (and its update-fail timer).
 const char* const kManualReadKeys[] = {"S", "W", "Q", "M", "U", "D", "G", "ba", "bb", "j", "k", "T"};
 
@@ -162,6 +183,15 @@ template <class Row, size_t N> const Row* findRow(const Row (&table)[N], const Q
         if (key == r.key)
             return &r;
     return nullptr;
+}
+
+// Whether something on this side waits for the block: a read of it (alone or
+// among all), or a write that reads it back.
+bool blockAwaited(const LinkState& st, const QByteArray& key) {
+    if (st.connectUploadActive || st.sequentialReadActive || st.manualReadActive)
+        return true;
+    const BlockJobs* row = findRow(kBlockJobs, key);
+    return !row || st.*row->read || st.*row->tx;
 }
 
 } // namespace
@@ -235,7 +265,10 @@ void Dispatcher::ComDataPacket1Packet(const QByteArray& payload) {
     // lets later packets replace rxPayload.
     const RecordReader reader(payload);
     try {
-        if (kind->block) {
+        if (kind->block && s.st.editorsHoldFile && !blockAwaited(s.st, key)) {
+            // The editors hold a file: an answer nobody waits for any more
+            // is what the relay holds, not what the user chose.
+        } else if (kind->block) {
             FlagGuard decoding(s.st.DecodingBlock);
             if (kind->group)
                 s.controls.group(QString::fromLatin1(kind->group))

@@ -95,6 +95,13 @@ struct LinkState {
     bool DecodingStatus = false;
     bool LoadingSettingsFile = false;
     bool SettingsSaved = true;
+    // A settings file was applied to the editors on this connection: a block
+    // record nobody is waiting for (a late answer to an earlier request)
+    // leaves them as the file set them. Cleared when the port closes.
+    bool editorsHoldFile = false;
+    // The voltage selection of the file opened last, when this relay's list
+    // does not offer it (empty: none); the write dialog names it.
+    QString fileVoltageNotOffered;
 
     // Interposing CT ratio (primary / secondary) of the last settings block
     // applied; 0 until a ratio is known. The live values scale by it.

@@ -26,6 +26,17 @@ void install(Shell& s, std::function<bool(const ctl::Controls&)> downloadedCapti
             s.uploadSettings();
     };
     d.captionsMatch = [&s, match = std::move(downloadedCaptionsMatch)] { return !match || match(s.controls); };
+    d.endUpload = [&s] {
+        s.st.connectUploadActive = false;
+        s.st.clearReadJobs();
+        if (s.Timer5)
+            s.Timer5->stop();
+    };
+    // The next connection's upload fills the editors as usual.
+    s.portClosedHooks.push_back([&s] {
+        s.st.editorsHoldFile = false;
+        s.st.fileVoltageNotOffered.clear();
+    });
     auto* commands = new SettingsFileCommands(d);
     QObject::connect(s.controls.action(QStringLiteral("ImportMMIFile1")), &QAction::triggered, commands,
                      [commands] { commands->ImportMMIFile1Click(); });

@@ -2,6 +2,7 @@
 
 #include "comms/Fieldbus.h"
 #include "controls/Controls.h"
+#include "controls/FileKind.h"
 #include "controls/SaveFile.h"
 #include "controls/RadioGroup.h"
 #include "controls/SpinEdit.h"
@@ -827,10 +828,29 @@ ReadResult loadIntoEditors(Editors& editors, const QByteArray& bytes) {
     } guard{editors.st->LoadingSettingsFile, editors.st->LoadingSettingsFile};
     editors.st->LoadingSettingsFile = true;
     Reader(editors, r.lines).run(r);
+    if (r.applied)
+        editors.st->editorsHoldFile = true;
     return r;
 }
 
+QString carryVoltage(const ctl::Controls& controls, const QString& fileRevision, const QString& relayRevision) {
+    ctl::ComboList* from = voltageList(controls, fileRevision);
+    ctl::ComboList* to = voltageList(controls, relayRevision);
+    if (from == to || from->currentIndex() < 0)
+        return {};
+    const QString text = from->currentText().trimmed();
+    const QStringList items = to->items();
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i].trimmed() == text) {
+            to->setItemIndexQuiet(i);
+            return {};
+        }
+    return text;
+}
+
 QString readFile(const QString& path, QByteArray* bytes) {
+    if (const QString why = ctl::notRegularFileReason(path); !why.isEmpty())
+        return QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), why);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), f.errorString());

@@ -75,6 +75,12 @@ struct ReadResult {
 // file sets SettingsSaved.
 ReadResult loadIntoEditors(Editors& editors, const QByteArray& bytes);
 
+// A file of firmware on the other side of "Rev 5c" than the relay's: the
+// reader put its voltage selection in the list of the file's firmware, which
+// the relay does not use. The relay's list takes it by its text. Empty when
+// carried (or nothing was to carry), else the text the relay's list lacks.
+QString carryVoltage(const ctl::Controls& controls, const QString& fileRevision, const QString& relayRevision);
+
 // Reads a whole file (at most 1 MiB; a larger one reads as empty so the
 // reader reports it). Empty error on success, else the message to show:
 // "Cannot open file \"PATH\". REASON."

@@ -119,9 +119,24 @@ void SettingsFileCommands::ImportMMIFile1Click() {
         d.dialogs->error(error);
         return;
     }
+    // The upload's remaining blocks would arrive over the file's values: the
+    // file the user chose wins, and what the relay sends late is left out.
+    if (st.connectUploadActive && d.endUpload)
+        d.endUpload();
+    // The reader takes the file's firmware revision; a relay that answers
+    // keeps its own, and gets the file's voltage selection in its own list.
+    const bool relayAnswers = d.connected && d.connected() && st.linkAliveTicks != 0;
+    ctl::Memo* revision = d.controls->memo(QStringLiteral("mbSW_Rev"));
+    const QString relayRevision = revision->text();
     Editors e = editors();
     const ReadResult r = loadIntoEditors(e, bytes);
     st.LoadingSettingsFile = true; // the reader restores the flag it found; keep it to the end
+    st.fileVoltageNotOffered.clear();
+    if (r.applied && relayAnswers) {
+        const QString fileRevision = revision->text();
+        revision->setText(relayRevision);
+        st.fileVoltageNotOffered = carryVoltage(*d.controls, fileRevision, relayRevision);
+    }
     setLineBuffer(*d.controls, r.lines);
     if (r.hasErrors()) {
         TfrmFileError dialog(d.window);

@@ -61,6 +61,12 @@ TfrmWriteSet::TfrmWriteSet(QWidget* parent) : QDialog(parent) {
     }
     lay->addLayout(grid);
 
+    lbNotWritten = new QLabel(this);
+    lbNotWritten->setObjectName(QStringLiteral("lbNotWritten"));
+    lbNotWritten->setWordWrap(true);
+    lbNotWritten->hide();
+    lay->addWidget(lbNotWritten);
+
     btDifferences = new QPushButton(QStringLiteral("Differences"), this);
     btDifferences->setObjectName(QStringLiteral("btDifferences"));
     btDifferences->setAutoDefault(false);
@@ -119,6 +125,7 @@ WriteSet::WriteSet(Shell& shell, QWidget* parent) : QObject(parent), s(shell) {
         s.controls.add(frmWriteSet->changes(k));
     }
     s.controls.add(frmWriteSet->btDifferences);
+    s.controls.add(frmWriteSet->lbNotWritten);
     // Unticked at start-up; they keep their state from one use to the next.
     frmWriteSet->showDifferences = [this] {
         TfrmWriteDifferences list(frmWriteSet->differences, frmWriteSet);
@@ -145,6 +152,12 @@ void WriteSet::refreshChanges() {
                 {QString::fromLatin1(kWriteStepDefs[size_t(k)].caption), f.label, f.relay, f.toWrite});
     }
     frmWriteSet->btDifferences->setEnabled(!frmWriteSet->differences.isEmpty());
+    const QString& voltage = s.st.fileVoltageNotOffered;
+    frmWriteSet->lbNotWritten->setText(
+        voltage.isEmpty() ? QString()
+                          : QStringLiteral("Setting: Voltage selection %1 is not offered by this relay: not written")
+                                .arg(voltage));
+    frmWriteSet->lbNotWritten->setVisible(!voltage.isEmpty());
 }
 
 void WriteSet::sbUploadSettingsClick() {

@@ -46,6 +46,8 @@ public:
     QCheckBox* box(int step) const { return m_boxes[size_t(step)]; }
     // The "3 changed" / "unchanged" / "not read" note beside a box.
     QLabel* changes(int step) const { return m_changes[size_t(step)]; }
+    // Settings of the file this relay cannot take (empty and hidden: none).
+    QLabel* lbNotWritten = nullptr;
     QPushButton* btDifferences = nullptr;
     QPushButton* btOk = nullptr;
     QPushButton* btCancel = nullptr;

@@ -19,6 +19,10 @@
 #include <functional>
 #include <sodium.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using passwords::AccessControl;
 using passwords::PasswordFile;
 
@@ -513,6 +517,10 @@ TEST_F(PasswordsTest, UnreadablePasswordFileLocksAndTellsWhy) {
              return true;
          },
          QStringLiteral("It is larger than 64 KiB")},
+#ifdef Q_OS_UNIX
+        {"named pipe", [this] { return ::mkfifo(QFile::encodeName(vqPath()).constData(), 0600) == 0; },
+         QStringLiteral("It is not a regular file (a pipe, a socket or a device)")},
+#endif
         {"binary", [this] { writeFile("VQ.dat", QByteArray("\x00\x01\x9f\xff\n", 5)); return true; },
          QStringLiteral("Its first line is not text")},
         {"damaged hash", [this] { writeFile("VQ.dat", "$argon2id$v=19$m=broken\n"); return true; },

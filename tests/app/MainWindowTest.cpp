@@ -16,6 +16,10 @@
 #include <QMenuBar>
 #include <QTabWidget>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using MainWindowTest = FormFixture;
 
 TEST_F(MainWindowTest, WindowDesign) {
@@ -270,23 +274,36 @@ TEST_F(MainWindowTest, ApplicationFolderFiles) {
 TEST_F(MainWindowTest, OversizedOrFolderApplicationFilesAreReportedAndLeftAlone) {
     const QString designSite = QStringLiteral("Site A"); // as the window was designed
     const QString folder = QDir::toNativeSeparators(dir.path() + QLatin1Char('/'));
+    enum Kind { Oversized, Folder, Pipe };
+    const QString notRegular = QStringLiteral("It is not a regular file (a pipe, a socket or a device)");
     struct Case {
         const char* file;
-        bool asFolder;
+        Kind kind;
         QString why;
     } cases[] = {
-        {"AuditDetails.dat", false, QStringLiteral("It is larger than 64 KiB")},
-        {"AuditDetails.dat", true, QStringLiteral("It is a folder, not a file")},
-        {"AUDIT_SET.dat", false, QStringLiteral("It is larger than 64 KiB")},
-        {"AUDIT_SET.dat", true, QStringLiteral("It is a folder, not a file")},
+        {"AuditDetails.dat", Oversized, QStringLiteral("It is larger than 64 KiB")},
+        {"AuditDetails.dat", Folder, QStringLiteral("It is a folder, not a file")},
+#ifdef Q_OS_UNIX
+        {"AuditDetails.dat", Pipe, notRegular},
+#endif
+        {"AUDIT_SET.dat", Oversized, QStringLiteral("It is larger than 64 KiB")},
+        {"AUDIT_SET.dat", Folder, QStringLiteral("It is a folder, not a file")},
+#ifdef Q_OS_UNIX
+        {"AUDIT_SET.dat", Pipe, notRegular}, // opening it would wait for a writer
+#endif
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + (c.asFolder ? " folder" : " oversized"));
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(int(c.kind)));
         const QString path = dir.filePath(QString::fromLatin1(c.file));
         const QByteArray big = "Line 1\n" + QByteArray(64 * 1024, 'x') + "\n";
-        if (c.asFolder) {
+        if (c.kind == Folder) {
             QFile::remove(path);
             ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromLatin1(c.file)));
+        } else if (c.kind == Pipe) {
+#ifdef Q_OS_UNIX
+            QFile::remove(path);
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
         } else {
             writeFile(QString::fromLatin1(c.file), big);
         }
@@ -297,9 +314,12 @@ TEST_F(MainWindowTest, OversizedOrFolderApplicationFilesAreReportedAndLeftAlone)
         EXPECT_EQ(controls().label(QStringLiteral("Label765"))->text(), folder);
         EXPECT_EQ(controls().edit(QStringLiteral("EB_Audit_SiteName"))->text(),
                   details ? designSite : QStringLiteral("Site B"));
-        if (c.asFolder) {
+        if (c.kind == Folder) {
             EXPECT_TRUE(QFileInfo(path).isDir());
             ASSERT_TRUE(QDir(path).removeRecursively());
+        } else if (c.kind == Pipe) {
+            EXPECT_FALSE(QFileInfo(path).isFile()); // left as it was
+            QFile::remove(path);
         } else {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -7,6 +7,10 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 class HeadlessFileTest : public ::testing::Test {
@@ -52,6 +56,11 @@ protected:
 
 TEST_F(HeadlessFileTest, Check) {
     const QString busy = sftest::goldenPath(QStringLiteral("busy.set"));
+#ifdef Q_OS_UNIX
+    // Opening a pipe would wait for a writer for ever.
+    const QString fifo = dir.filePath(QStringLiteral("pipe.set"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+#endif
     struct Case {
         const char* what;
         QStringList args;
@@ -64,6 +73,15 @@ TEST_F(HeadlessFileTest, Check) {
          1, QStringLiteral("MLC 01 value incorrect : 12a changed to 10 %.\n")},
         {"missing file", {QStringLiteral("--check"), dir.filePath(QStringLiteral("none.set"))}, 2,
          QStringLiteral("Cannot open file \"%1\". *").arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("none.set"))))},
+#ifdef Q_OS_UNIX
+        {"named pipe", {QStringLiteral("--check"), fifo}, 2,
+         QStringLiteral("Cannot open file \"%1\". It is not a regular file (a pipe, a socket or a device).\n")
+             .arg(QDir::toNativeSeparators(fifo))},
+        {"named pipe to print", {QStringLiteral("--print"), fifo, QStringLiteral("--pdf"), dir.filePath(QStringLiteral("p.pdf"))},
+         2,
+         QStringLiteral("Cannot open file \"%1\". It is not a regular file (a pipe, a socket or a device).\n")
+             .arg(QDir::toNativeSeparators(fifo))},
+#endif
         {"no file named", {QStringLiteral("--check")}, 2, QStringLiteral("vorquel-frontend: *")},
         {"both commands", {QStringLiteral("--check"), busy, QStringLiteral("--print"), busy}, 2,
          QStringLiteral("vorquel-frontend: give one of --check FILE and --print FILE --pdf OUT.pdf\n")},
@@ -77,6 +95,39 @@ TEST_F(HeadlessFileTest, Check) {
         else
             EXPECT_EQ(err, c.err) << c.what;
         EXPECT_EQ(out, QString()) << c.what;
+    }
+}
+
+// Files written for older firmware, with the protocol lists that firmware
+// shows: --check takes them as the window does.
+TEST_F(HeadlessFileTest, OlderFirmwareFilesKeepTheirProtocol) {
+    struct Case {
+        const char* revision;
+        int protocol; // 1 Profibus-DP, 4 Modbus/TCP, 5 PROFINET
+    };
+    const Case cases[] = {{"Rev 5a", 1}, {"Rev 3e", 1}, {"Rev 00", 4}, {"Rev 00", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.revision);
+        QString path;
+        {
+            ctl::ScriptedDialogs dialogs;
+            TForm1::Options o;
+            o.dataDir = dir.path();
+            o.dialogs = &dialogs;
+            o.runTimers = false;
+            TForm1 form(o);
+            form.adjustToRevisionNow(); // as at start, "Rev 5c"
+            Shell& sh = form.shell();
+            sh.setRevision(QString::fromLatin1(c.revision));
+            form.adjustToRevisionNow(); // as the relay's first record leaves it
+            sh.controls.memo(QStringLiteral("mbSerialNum"))->setText(QStringLiteral("40012345"));
+            sftest::makeBusy(form, c.protocol, 0);
+            settingsfile::Editors e = sftest::editorsOf(form);
+            path = dir.filePath(QStringLiteral("older-%1.set").arg(c.protocol));
+            ASSERT_EQ(settingsfile::saveAtomically(path, settingsfile::renderSettings(e)), QString());
+        }
+        EXPECT_EQ(run({QStringLiteral("--check"), path}), 0) << err.toStdString();
+        EXPECT_EQ(err, QString());
     }
 }
 

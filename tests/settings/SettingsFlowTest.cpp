@@ -1,7 +1,12 @@
 #include "settings/SettingsFileSupport.h"
 #include "settings/SettingsFileCommands.h"
 
+#include "config/WritePopup.h"
+#include "sim/SimRelay.h"
+
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <unistd.h>
 
 using namespace settingsfile;
@@ -148,6 +153,90 @@ TEST_F(SettingsFlowTest, SaveWaitsForTheWholeConnectUpload) {
     EXPECT_TRUE(cmd().ExportVQSettings1Click());
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_TRUE(st().SettingsSaved);
+}
+
+// A file opened while the connect upload still reads: the upload stops where
+// it is, and what the relay sends late does not go over the file's values.
+TEST_F(SettingsFlowTest, OpenDuringTheConnectUploadKeepsTheFile) {
+    auto driveId = [&] { return controls().edit(QStringLiteral("ebDriveID"))->text().trimmed(); };
+    const QString path = dir.filePath(QStringLiteral("pump.set"));
+    controls().edit(QStringLiteral("ebDriveID"))->setText(QStringLiteral("PUMP-07"));
+    ASSERT_EQ(saveAtomically(path, renderSettings(sftest::editorsOf(*form))), QString());
+    controls().edit(QStringLiteral("ebDriveID"))->setText(QString());
+    st().SettingsSaved = true;
+
+    form->Connect1Click();
+    ASSERT_TRUE(st().connectUploadActive);
+    dialogs.fileAnswers.enqueue(path);
+    cmd().ImportMMIFile1Click();
+    EXPECT_FALSE(st().connectUploadActive);
+    EXPECT_FALSE(st().anyReadJob());
+    EXPECT_FALSE(form->Timer5.isActive());
+    EXPECT_EQ(driveId(), QStringLiteral("PUMP-07"));
+    EXPECT_EQ(caption("GroupBox16"), QStringLiteral(" User Defined Data - From File"));
+
+    const QByteArray user = sim::SimRelay().record("U");
+    capture->receive("*" + user + "#");
+    EXPECT_EQ(driveId(), QStringLiteral("PUMP-07"));
+    EXPECT_EQ(caption("GroupBox16"), QStringLiteral(" User Defined Data - From File"));
+    EXPECT_EQ(st().lastBlockPayload.value("U"), user); // what the relay holds is still known
+    form->tmrSystemTimer();
+    EXPECT_FALSE(dialogs.texts().contains(QStringLiteral("All settings uploaded")));
+
+    // Asked for, the relay's block is shown.
+    st().readUserJob = true;
+    capture->receive("*" + user + "#");
+    EXPECT_EQ(driveId(), QStringLiteral("MP-01"));
+    EXPECT_FALSE(st().readUserJob);
+
+    // The next connection's upload fills the editors as always.
+    form->Connect1Click();
+    EXPECT_FALSE(st().editorsHoldFile);
+}
+
+// A file of "Rev 5c" firmware opened while a "Rev 5a" relay answers: the
+// voltage selection goes to the list the relay uses by its text, or the write
+// dialog says it cannot be written.
+TEST_F(SettingsFlowTest, VoltageSelectionCrossesTheRev5cBoundaryByItsText) {
+    struct Case {
+        const char* voltage;
+        int relayIndex;      // in the relay's short list; -1: not offered
+        const char* note;
+    };
+    const Case cases[] = {
+        {"525V", 3, ""},
+        {"415V", -1, "Setting: Voltage selection 415V is not offered by this relay: not written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.voltage);
+        makeForm(true);
+        form->adjustToRevisionNow();
+        sftest::makeBusy(*form, 2, 0);
+        controls().memo(QStringLiteral("mbSerialNum"))->setText(QStringLiteral("40012345"));
+        auto* longList = controls().combo(QStringLiteral("cbVSelector01"));
+        longList->setItemIndexQuiet(longList->findText(QStringLiteral("    ") + QString::fromLatin1(c.voltage)));
+        ASSERT_GE(longList->currentIndex(), 0);
+        const QString path = dir.filePath(QStringLiteral("rev5c.set"));
+        ASSERT_EQ(saveAtomically(path, renderSettings(sftest::editorsOf(*form))), QString());
+
+        // The relay: "Rev 5a", the short list shown, 400V on it.
+        connectIdle();
+        form->shell().setRevision(QStringLiteral("Rev 5a"));
+        form->adjustToRevisionNow();
+        auto* shortList = controls().combo(QStringLiteral("cbVSelector"));
+        shortList->setItemIndexQuiet(2);
+        st().linkAliveTicks = 60;
+        st().SettingsSaved = true;
+        dialogs.fileAnswers.enqueue(path);
+        cmd().ImportMMIFile1Click();
+        EXPECT_EQ(form->shell().revision(), QStringLiteral("Rev 5a"));
+        EXPECT_EQ(shortList->currentIndex(), c.relayIndex < 0 ? 2 : c.relayIndex);
+
+        auto* ws = form->findChild<config::WriteSet*>();
+        ws->refreshChanges();
+        EXPECT_EQ(ws->frmWriteSet->lbNotWritten->text(), QString::fromLatin1(c.note));
+        EXPECT_EQ(ws->frmWriteSet->lbNotWritten->isVisibleTo(ws->frmWriteSet), *c.note != 0);
+    }
 }
 
 // The rename over the target fails (the target is a folder, which stops root

@@ -7,11 +7,13 @@
 
 #include "sim/SimRelay.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -160,74 +162,226 @@ TEST_F(HeadlessSettingsTest, NamedBlocksOnlyAndARelayThatDropsWrites) {
     EXPECT_EQ(refused.out, QStringLiteral("Logic: Setting changes prohibited while motor is running !\n"));
 }
 
+// A relay on a pseudo-terminal served by the test itself, so that it can be
+// made to answer out of turn or to vanish. The test keeps the device open
+// between runs, as the simulator program does.
+class PtyRelay {
+public:
+    PtyRelay() {
+        // Not inherited: the front end must see the far end go when it goes.
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+            return;
+        device = QString::fromLocal8Bit(::ptsname(m_master));
+        m_slave = ::open(::ptsname(m_master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    }
+    ~PtyRelay() { vanish(); }
+    bool ok() const { return m_master >= 0 && m_slave >= 0; }
+    void vanish() {
+        for (int* fd : {&m_master, &m_slave})
+            if (*fd >= 0) {
+                ::close(*fd);
+                *fd = -1;
+            }
+    }
+
+    struct Run {
+        int code = -1;
+        QString out, err;
+    };
+    // Runs the front end with args against the relay: every frame it sends
+    // goes to `answer`, whose bytes go back. `answer` may call vanish().
+    Run frontend(const QStringList& args, const std::function<QByteArray(const QByteArray&)>& answer) {
+        QProcess fe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        fe.setProcessEnvironment(env);
+        fe.start(QStringLiteral(VQ_FRONTEND), args + QStringList{QStringLiteral("--port"), device});
+        Run r;
+        if (!fe.waitForStarted(5000))
+            return r;
+        QByteArray input;
+        QElapsedTimer clock;
+        clock.start();
+        while (fe.state() != QProcess::NotRunning && clock.elapsed() < 90000) {
+            pollfd p{m_master, POLLIN, 0};
+            if (m_master >= 0 && ::poll(&p, 1, 10) > 0 && (p.revents & POLLIN)) {
+                char buf[1024];
+                const ssize_t n = ::read(m_master, buf, sizeof buf);
+                if (n > 0)
+                    input.append(buf, n);
+            }
+            for (qsizetype end; m_master >= 0 && (end = input.indexOf('#')) >= 0;) {
+                const qsizetype from = input.lastIndexOf('*', end);
+                const QByteArray frame = from < 0 ? QByteArray() : input.mid(from, end - from + 1);
+                input.remove(0, end + 1);
+                const QByteArray reply = answer(frame);
+                if (m_master >= 0 && !reply.isEmpty() && ::write(m_master, reply.constData(), size_t(reply.size())) < 0)
+                    break;
+            }
+            fe.waitForFinished(m_master >= 0 ? 0 : 50);
+        }
+        if (fe.state() != QProcess::NotRunning) {
+            fe.kill();
+            fe.waitForFinished(3000);
+            return r;
+        }
+        r.code = fe.exitStatus() == QProcess::NormalExit ? fe.exitCode() : -1;
+        r.out = QString::fromLocal8Bit(fe.readAllStandardOutput());
+        r.err = QString::fromLocal8Bit(fe.readAllStandardError());
+        return r;
+    }
+
+    QString device;
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+};
+
 // The relay answers the settings block, then its port goes away: nothing of
 // the half upload may reach the file.
 TEST_F(HeadlessSettingsTest, PortLostMidUploadLeavesTheTargetUntouched) {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC); // not inherited: the front end must see the close
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    const QString device = QString::fromLocal8Bit(::ptsname(master));
+    PtyRelay pty;
+    ASSERT_TRUE(pty.ok());
     const QString target = dir.filePath(QStringLiteral("pump.set"));
     {
         QFile f(target);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old contents\r\n");
     }
-
-    QProcess fe;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    fe.setProcessEnvironment(env);
-    fe.start(QStringLiteral(VQ_FRONTEND), {QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--port"), device,
-                                           QStringLiteral("--save-settings"), target});
-    ASSERT_TRUE(fe.waitForStarted(5000));
     sim::SimRelay relay;
-    QByteArray input;
     bool answered = false;
-    bool nextBurst = false;
-    int fd = master;
-    for (int round = 0; round < 3000 && fe.state() != QProcess::NotRunning; ++round) {
-        if (fd >= 0) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 10) > 0 && (p.revents & POLLIN)) {
-                char buf[512];
-                const ssize_t n = ::read(fd, buf, sizeof buf);
-                if (n > 0)
-                    input.append(buf, n);
-            }
-            for (qsizetype end; (end = input.indexOf('#')) >= 0;) {
-                const QByteArray frame = input.left(end + 1).mid(input.indexOf('*'));
-                input.remove(0, end + 1);
-                if (!answered && frame == "*?S#") {
-                    const QByteArray reply = relay.handleFrame(frame);
-                    ASSERT_EQ(::write(fd, reply.constData(), size_t(reply.size())), reply.size());
-                    answered = true;
-                } else if (answered && frame == "*?S#") {
-                    nextBurst = true;
-                }
+    const PtyRelay::Run r = pty.frontend(
+        {QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--save-settings"), target},
+        [&](const QByteArray& frame) -> QByteArray {
+            if (frame != "*?S#")
+                return {};
+            if (!answered) {
+                answered = true;
+                return relay.handleFrame(frame);
             }
             // The next burst comes half a second later, long after the reply
             // was read: now the port goes.
-            if (nextBurst) {
-                ::close(fd);
-                fd = -1;
-            }
-        }
-        fe.waitForFinished(fd >= 0 ? 0 : 50);
-    }
-    if (fd >= 0)
-        ::close(fd);
-    ASSERT_EQ(fe.state(), QProcess::NotRunning);
-    const QString err = QString::fromLocal8Bit(fe.readAllStandardError());
-    EXPECT_EQ(fe.exitCode(), 1) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("The port ") + device +
-                             QStringLiteral(" closed before every block arrived; missing: logic, starter, relays, "
-                                            "comms, drive, ext-modules\n")))
-        << err.toStdString();
+            pty.vanish();
+            return {};
+        });
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("The port ") + pty.device +
+                               QStringLiteral(" closed before every block arrived; missing: logic, starter, relays, "
+                                              "comms, drive, ext-modules\n")))
+        << r.err.toStdString();
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("old contents\r\n"));
+}
+
+// An answer to an earlier request that arrives after the file was applied
+// (here: the relay's own drive block, just before the first write) must not
+// be what the drive write then sends.
+TEST_F(HeadlessSettingsTest, LateRelayRecordDoesNotReplaceTheFileBeingWritten) {
+    PtyRelay pty;
+    ASSERT_TRUE(pty.ok());
+    sim::SimOptions options;
+    options.motorStopped = true;
+    sim::SimRelay relay(options);
+    const QString file = dir.filePath(QStringLiteral("pump.set"));
+    auto plain = [&](const QByteArray& frame) { return relay.handleFrame(frame); };
+    ASSERT_EQ(pty.frontend({QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--save-settings"), file}, plain).code,
+              0);
+    const QByteArray relayUser = relay.record("U");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArrayList lines = f.readAll().split('\n');
+        ASSERT_GT(lines.size(), 6);
+        // Drive ID in columns 13-20, the description in 67-86.
+        lines[6].replace(12, 8, "PUMP-07 ");
+        lines[6].replace(66, 20, "Cooling water pump  ");
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(lines.join('\n'));
+    }
+
+    bool late = false;
+    const PtyRelay::Run r = pty.frontend(
+        {QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--write-settings"), file, QStringLiteral("--blocks"),
+         QStringLiteral("settings,drive")},
+        [&](const QByteArray& frame) {
+            QByteArray reply;
+            if (!late && frame.startsWith("*S")) {
+                late = true;
+                reply = "*" + relayUser + "#";
+            }
+            return reply + relay.handleFrame(frame);
+        });
+    EXPECT_TRUE(late);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("Setting: Transmitting settings complete\n"
+                                    "Drive description: Transmitting user detail complete\n"));
+    const QByteArray user = relay.record("U");
+    EXPECT_TRUE(user.contains("PUMP-07")) << user.constData();
+    EXPECT_TRUE(user.contains("Cooling water pump")) << user.constData();
+}
+
+// A file of a "Rev 5c" relay written to a "Rev 5a" one: the voltage goes by
+// its text, or the setting is named and the write is not a success.
+TEST_F(HeadlessSettingsTest, VoltageSelectionCrossesTheRev5cBoundaryByItsText) {
+    PtyRelay pty;
+    ASSERT_TRUE(pty.ok());
+    sim::SimOptions options;
+    options.motorStopped = true;
+    sim::SimRelay newer(options);
+    options.revision = QStringLiteral("5a");
+    sim::SimRelay older(options);
+    auto serve = [](sim::SimRelay& relay) { return [&relay](const QByteArray& frame) { return relay.handleFrame(frame); }; };
+    const QString fromNewer = dir.filePath(QStringLiteral("newer.set"));
+    const QString fromOlder = dir.filePath(QStringLiteral("older.set"));
+    ASSERT_EQ(pty.frontend({QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--save-settings"), fromNewer},
+                           serve(newer))
+                  .code,
+              0);
+    QFile in(fromNewer);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArrayList lines = in.readAll().split('\n');
+    ASSERT_TRUE(lines.value(31).startsWith(" Voltage selection.... : 400V "));
+
+    struct Case {
+        const char* voltage;
+        int code;
+        QString out;
+        const char* relayHolds;
+    };
+    const Case cases[] = {
+        {"525V", 0, QStringLiteral("Setting: Transmitting settings complete\n"), "525V"},
+        {"415V", 1,
+         QStringLiteral("Setting: Voltage selection 415V is not offered by this relay: not written\n"
+                        "Setting: Transmitting settings complete\n"),
+         "525V"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.voltage);
+        QByteArrayList patched = lines;
+        patched[31].replace(25, 4, c.voltage);
+        const QString file = dir.filePath(QStringLiteral("patched.set"));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(patched.join('\n'));
+        }
+        const PtyRelay::Run r = pty.frontend({QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--write-settings"),
+                                              file, QStringLiteral("--blocks"), QStringLiteral("settings")},
+                                             serve(older));
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        EXPECT_EQ(r.out.toStdString(), c.out.toStdString());
+        ASSERT_EQ(pty.frontend({QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--save-settings"), fromOlder},
+                               serve(older))
+                      .code,
+                  0);
+        QFile back(fromOlder);
+        ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+        EXPECT_EQ(back.readAll().split('\n').value(31).mid(25, 4), QByteArray(c.relayHolds));
+    }
 }
 
 } // namespace
