@@ -3,11 +3,18 @@
 // then the same for further windows in the same process (warm), and, with
 // --bare, for a bare main window with empty pages, for scale.
 //   vq_bench_startup [--runs N] [--bare]
+// With --exec N, from exec to the event loop first idle of whole processes:
+// the front end's own start (as `vorquel-frontend --no-splash`) and a bare
+// program showing a window with 18 empty pages, each started N times by
+// turns, so that a busy machine weighs on both alike.
+//   vq_bench_startup --exec N
+#include "app/AppStart.h"
 #include "app/MainWindow.h"
 #include "controls/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QEventLoop>
 #include <QFile>
 #include <QMainWindow>
@@ -64,22 +71,125 @@ std::unique_ptr<QMainWindow> bareWindow() {
     return w;
 }
 
+// A child started by --exec reports on its standard output when its event
+// loop first has nothing left to do with a window shown, and ends there.
+bool g_reportIdle = false;
+
+void reportWhenIdle() {
+    // The first zero timer runs as the event loop starts (after the window was
+    // shown); everything the show posted is handled before the second.
+    QTimer::singleShot(0, [] {
+        QTimer::singleShot(0, [] {
+            QCoreApplication::sendPostedEvents();
+            bool shown = false;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                shown = shown || (w->isVisible() && qobject_cast<QMainWindow*>(w));
+            std::printf("%s\n", shown ? "idle" : "no window");
+            std::fflush(stdout);
+            std::_Exit(0);
+        });
+    });
+}
+void startupHook() {
+    if (g_reportIdle)
+        reportWhenIdle();
+}
+Q_COREAPP_STARTUP_FUNCTION(startupHook)
+
+int bareChild(int argc, char** argv) {
+    QApplication app(argc, argv);
+    auto w = bareWindow();
+    w->show();
+    return app.exec();
+}
+
+// Wall time from starting the program to its report, in ms; negative when it
+// did not report.
+double timeChild(const QStringList& arguments) {
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments(arguments);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    child.start();
+    while (child.waitForReadyRead(10000))
+        if (child.canReadLine())
+            break;
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const QByteArray line = child.readLine().trimmed();
+    child.waitForFinished(5000);
+    return line == "idle" ? ms : -1;
+}
+
+int execRuns(int runs) {
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath(QStringLiteral("AuditDetails.dat")));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Text))
+            f.write("Bench\nSite\nReason\nSub\nMCC\nCubicle\n2024\n1\n1\n");
+    }
+    const QStringList frontEnd = {QStringLiteral("--child-frontend"), QStringLiteral("--no-splash"),
+                                  QStringLiteral("--data-dir"), dir.path()};
+    const QStringList bare = {QStringLiteral("--child-bare")};
+    std::vector<double> front, floor;
+    timeChild(bare); // the first start of a program fills the file cache
+    for (int i = 0; i < runs; ++i) {
+        floor.push_back(timeChild(bare));
+        front.push_back(timeChild(frontEnd));
+    }
+    std::sort(front.begin(), front.end());
+    std::sort(floor.begin(), floor.end());
+    auto summary = [](const std::vector<double>& v) {
+        if (v.front() < 0)
+            return QStringLiteral("a start did not report");
+        return QStringLiteral("%1 / %2 / %3 ms")
+            .arg(v.front(), 0, 'f', 0)
+            .arg(v[v.size() / 2], 0, 'f', 0)
+            .arg(v.back(), 0, 'f', 0);
+    };
+    const double ratio = front[front.size() / 2] / floor[floor.size() / 2];
+    std::printf("vq_bench_startup %s (Qt %s)\n\n", VQ_VERSION, qVersion());
+    std::printf("Exec to the event loop first idle, whole processes, offscreen, %d starts each by turns "
+                "(min / median / max)\n",
+                runs);
+    std::printf("  front end, --no-splash                   %s\n", qPrintable(summary(front)));
+    std::printf("  floor: bare program, 18 empty pages      %s\n", qPrintable(summary(floor)));
+    std::printf("  ratio of the medians                     %.2f x  goal <= 2.5 x  %s\n", ratio,
+                ratio <= 2.5 ? "PASS" : "NOTE");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     g_clock.start();
+    if (argc > 1 && (std::strcmp(argv[1], "--child-frontend") == 0 || std::strcmp(argv[1], "--child-bare") == 0)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        g_reportIdle = true;
+        const bool bare = std::strcmp(argv[1], "--child-bare") == 0;
+        // The child's own arguments follow, as the program would get them.
+        argv[1] = argv[0];
+        return bare ? bareChild(argc - 1, argv + 1) : app::run(argc - 1, argv + 1);
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const double appMs = msSince(0);
     int runs = 5;
     bool bare = false;
+    int execs = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--bare") == 0)
             bare = true;
+        else if (std::strcmp(argv[i], "--exec") == 0 && i + 1 < argc)
+            execs = std::max(1, std::atoi(argv[++i]));
     }
+    if (execs > 0)
+        return execRuns(execs);
 
     QTemporaryDir dir;
     {

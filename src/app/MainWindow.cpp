@@ -133,6 +133,17 @@ const ButtonDef kButtons[] = {
     {"tsTest", "bThermalCapReset", "Reset Thermal Capacity"},
 };
 
+// A page's scroll area. Its size hint is the most a scroll area ever asks
+// for (36 by 24 lines): asking the page's contents, as QScrollArea does, laid
+// out every one of the eighteen pages when the window first showed, where
+// each page is laid out when it is first shown.
+class PageArea : public QScrollArea {
+public:
+    QSize sizeHint() const override {
+        const int h = fontMetrics().height();
+        return QSize(36 * h, 24 * h);
+    }
+};
 
 } // namespace
 
@@ -227,7 +238,7 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
     FormCreate();
     m_form2->settingsFile = QDir(m_options.dataDir).filePath(QStringLiteral("frontend.ini"));
     m_form2->showStatus = sh.showStatus;
-    m_form2->FormCreate();
+    m_form2->FormCreateInBackground();
 }
 
 TForm1::~TForm1() {
@@ -333,7 +344,7 @@ void TForm1::buildToolBar() {
 
 QWidget* TForm1::addPage(const char* name, const char* caption) {
     // Each page scrolls when the window is smaller than its contents.
-    auto* area = new QScrollArea;
+    auto* area = new PageArea;
     area->setObjectName(QString::fromLatin1(name));
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
@@ -541,6 +552,7 @@ void TForm1::Connect1Click() {
 }
 
 void TForm1::openPort() {
+    m_form2->settleList(); // the port chosen at start, if its list is still being made
     if (!m_comPort.open()) {
         sh.dialogs->error(m_comPort.error());
         return;

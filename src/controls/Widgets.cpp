@@ -10,14 +10,16 @@
 #include <QVBoxLayout>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QtMath>
 
 namespace ctl {
 
 ComboList::ComboList(QWidget* parent) : QComboBox(parent) {
     // Sized by the length of its longest item, not by measuring every item's
     // text: the window has hundreds of these lists, and measuring them all
-    // made up much of the start-up time.
-    setSizeAdjustPolicy(AdjustToMinimumContentsLengthWithIcon);
+    // made up much of the start-up time (see sizeHint()).
     setMinimumContentsLength(kMinimumChars);
 }
 
@@ -37,8 +39,35 @@ void ComboList::setItems(const QStringList& items) {
     // The width is reckoned in capital X's, which are wider than most text.
     const int chars = int(qMin<qsizetype>(longest, kMaximumChars) * 4 / 5) + 1;
     const int wanted = qMax(kMinimumChars, chars);
-    if (wanted != minimumContentsLength())
+    if (wanted != minimumContentsLength()) {
         setMinimumContentsLength(wanted);
+        m_hint = QSize();
+        updateGeometry();
+    }
+}
+
+QSize ComboList::sizeHint() const {
+    if (m_hint.isValid())
+        return m_hint;
+    ensurePolished();
+    const QFontMetrics fm = fontMetrics();
+    const QSize icon = iconSize();
+    QSize sh(minimumContentsLength() * fm.horizontalAdvance(u'X') + icon.width() + 4,
+             qMax(qMax(qCeil(QFontMetricsF(fm).height()), 14) + 2, icon.height() + 2));
+    if (!placeholderText().isEmpty())
+        sh.setWidth(qMax(sh.width(), fm.boundingRect(placeholderText()).width()));
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    m_hint = style()->sizeFromContents(QStyle::CT_ComboBox, &opt, sh, this);
+    return m_hint;
+}
+
+QSize ComboList::minimumSizeHint() const { return sizeHint(); }
+
+void ComboList::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_hint = QSize();
+    QComboBox::changeEvent(event);
 }
 
 QStringList ComboList::items() const {

@@ -27,9 +27,20 @@ public:
     void setItems(const QStringList& items);
     QStringList items() const;
 
+    // Sized by minimumContentsLength() in capital X's plus room for an icon,
+    // as QComboBox::AdjustToMinimumContentsLengthWithIcon sizes it, but
+    // without setting that policy: setting it builds the list's popup and
+    // starts a timer in every one of the window's hundreds of lists.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     static constexpr int kMinimumChars = 3;
     static constexpr int kMaximumChars = 40;
+    mutable QSize m_hint; // kept until the font, the style or the length changes
 };
 
 // Check box with a greyed third state; only "checked" counts as ticked.

@@ -62,8 +62,12 @@ TForm2::TForm2(rlink::ComPort& port, QWidget* parent) : QDialog(parent), m_port(
 }
 
 bool TForm2::fillList(bool keepSelection) {
+    return fillList(keepSelection, listPorts ? listPorts() : std::vector<rlink::PortInfo>());
+}
+
+bool TForm2::fillList(bool keepSelection, std::vector<rlink::PortInfo> infos) {
+    ++m_fills;
     const QString remembered = ComComboBox1->currentText();
-    std::vector<rlink::PortInfo> infos = listPorts ? listPorts() : std::vector<rlink::PortInfo>();
     rlink::orderPorts(infos);
     QStringList names;
     m_details.clear();
@@ -110,8 +114,32 @@ void TForm2::rememberPort() {
         showStatus(QStringLiteral("The port could not be remembered in %1: %2").arg(ctl::quotedPath(settingsFile), why));
 }
 
-void TForm2::FormCreate() {
-    fillList(false);
+void TForm2::FormCreate() { formCreateWith(listPorts ? listPorts() : std::vector<rlink::PortInfo>()); }
+
+void TForm2::FormCreateInBackground() {
+    if (!listPorts) {
+        FormCreate();
+        return;
+    }
+    settleList();
+    m_fillsAtListing = m_fills;
+    m_listing = std::async(std::launch::async, [this, list = listPorts] {
+        std::vector<rlink::PortInfo> infos = list();
+        QMetaObject::invokeMethod(this, &TForm2::settleList, Qt::QueuedConnection);
+        return infos;
+    });
+}
+
+void TForm2::settleList() {
+    if (!m_listing.valid())
+        return;
+    std::vector<rlink::PortInfo> infos = m_listing.get();
+    if (m_fills == m_fillsAtListing)
+        formCreateWith(std::move(infos));
+}
+
+void TForm2::formCreateWith(std::vector<rlink::PortInfo> infos) {
+    fillList(false, std::move(infos));
     // The port that last connected, when it is plugged in; else the first entry.
     QStringList names;
     for (int i = 0; i < ComComboBox1->count(); ++i)
@@ -126,6 +154,7 @@ void TForm2::FormCreate() {
 }
 
 void TForm2::showEvent(QShowEvent* event) {
+    settleList();
     fillList(true);
     if (ComComboBox1->currentIndex() >= 0)
         m_port.setPortName(ComComboBox1->currentText());
@@ -133,6 +162,7 @@ void TForm2::showEvent(QShowEvent* event) {
 }
 
 void TForm2::RefrClick() {
+    settleList();
     const QString before = ComComboBox1->currentText();
     fillList(true);
     // The list applies its own selection when it changed.
@@ -143,6 +173,7 @@ void TForm2::RefrClick() {
 void TForm2::bCommSettingOkClick() { accept(); }
 
 void TForm2::selectPort(const QString& name) {
+    settleList();
     if (!extraPorts.contains(name))
         extraPorts.prepend(name);
     fillList(false);

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QHash>
 #include <functional>
+#include <future>
 #include <vector>
 
 class QComboBox;
@@ -34,6 +35,14 @@ public:
     QStringList extraPorts;
 
     void FormCreate();
+    // FormCreate with the ports listed on a worker thread: the system's scan
+    // of its devices takes a good part of building the window, so the window
+    // shows without waiting for it. The choice is made on this thread when
+    // the list comes, or at once by settleList().
+    void FormCreateInBackground();
+    // Whatever needs the list (selecting, refreshing, showing the dialog,
+    // opening the port) first waits here for a listing still under way.
+    void settleList();
     void RefrClick();
     void bCommSettingOkClick();
     // Selects an entry by its text (adding it when missing) and applies it.
@@ -51,9 +60,14 @@ protected:
 private:
     // Refills the list; returns false when listing failed.
     bool fillList(bool keepSelection);
+    bool fillList(bool keepSelection, std::vector<rlink::PortInfo> infos);
+    void formCreateWith(std::vector<rlink::PortInfo> infos);
     void showDetails();
     QString rememberedPort() const;
     void rememberPort();
     QHash<QString, QString> m_details; // port name -> details line
     rlink::ComPort& m_port;
+    std::future<std::vector<rlink::PortInfo>> m_listing; // valid while a background listing is pending
+    int m_fills = 0;                                      // lists filled so far
+    int m_fillsAtListing = 0; // ... when the background listing began: a list filled since wins over it
 };

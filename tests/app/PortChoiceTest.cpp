@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QSettings>
+#include <QTest>
+#include <future>
 
 class PortChoiceTest : public FormFixture {
 protected:
@@ -69,4 +71,40 @@ TEST_F(PortChoiceTest, PortThatLastConnectedIsSelectedAtStartWhenPresent) {
     EXPECT_FALSE(form->ComPort1().connected());
     EXPECT_EQ(QSettings(dir.filePath(QStringLiteral("frontend.ini")), QSettings::IniFormat).value("link/lastPort"),
               QStringLiteral("ttyUSB1"));
+}
+
+// At start the ports are listed on a worker thread. The remembered port is
+// chosen when the list comes; opening the port first waits for it; a port
+// named on the command line meanwhile stays chosen.
+TEST_F(PortChoiceTest, PortsListedInTheBackgroundAreChosenWhenTheyComeOrWhenNeeded) {
+    QSettings(dir.filePath(QStringLiteral("frontend.ini")), QSettings::IniFormat)
+        .setValue("link/lastPort", QStringLiteral("ttyUSB1"));
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    f2().listPorts = [this, gate] {
+        gate.wait();
+        return present;
+    };
+    f2().FormCreateInBackground();
+    EXPECT_NE(form->ComPort1().portName(), QStringLiteral("ttyUSB1")); // still listing
+    release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ComPort1().portName() == QStringLiteral("ttyUSB1"); }, 5000));
+    EXPECT_EQ(entries(), (QStringList{"ttyUSB0", "ttyUSB1", "ttyS0", rlink::kSimPortName}));
+    EXPECT_EQ(f2().lbPortDetails->text(), QStringLiteral("CP2102 USB to UART, Silicon Labs, serial number 0001"));
+
+    // Connecting while the list is still being made opens the port it chooses.
+    f2().listPorts = [this] { return present; };
+    f2().ComComboBox1->setCurrentIndex(2); // ttyS0
+    f2().FormCreateInBackground();
+    form->Connect1Click();
+    ASSERT_TRUE(form->ComPort1().connected());
+    EXPECT_EQ(form->StatusBar1().panelText(0), QStringLiteral("ttyUSB1 Connected."));
+    form->Connect1Click();
+
+    // A port named on the command line while the list is being made stays chosen.
+    f2().FormCreateInBackground();
+    f2().selectPort(QStringLiteral("/dev/pts/7"));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(f2().ComComboBox1->currentText(), QStringLiteral("/dev/pts/7"));
+    EXPECT_EQ(form->ComPort1().portName(), QStringLiteral("/dev/pts/7"));
 }

@@ -89,6 +89,29 @@ TEST(Controls, ComboTriCheckAndGroup) {
     EXPECT_EQ(g.caption(), QStringLiteral(" Control Logic Functions - User Settings"));
 }
 
+// A list is as wide as Qt's own list sized by its minimum contents length
+// with room for an icon, for short, long and over-long items, and after a
+// change of font.
+TEST(Controls, ComboListSizedLikeQtsMinimumContentsLengthWithIcon) {
+    const QStringList cases[] = {
+        {}, {" A"}, {" None", " DOL", " Star/Delta"}, {QString(60, u'w')}, {" Pulse Generator Output 1", " Off"}};
+    for (const QStringList& items : cases) {
+        ctl::ComboList cb;
+        cb.setItems(items);
+        QComboBox qt;
+        qt.addItems(items);
+        qt.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        qt.setMinimumContentsLength(cb.minimumContentsLength());
+        EXPECT_EQ(cb.sizeHint(), qt.sizeHint()) << items.join(u'|').toStdString();
+        EXPECT_EQ(cb.minimumSizeHint(), qt.minimumSizeHint()) << items.join(u'|').toStdString();
+        QFont big = cb.font();
+        big.setPointSize(big.pointSize() * 2);
+        cb.setFont(big);
+        qt.setFont(big);
+        EXPECT_EQ(cb.sizeHint(), qt.sizeHint()) << items.join(u'|').toStdString();
+    }
+}
+
 namespace {
 // Counts one kind of event a widget receives.
 struct EventCount : QObject {
