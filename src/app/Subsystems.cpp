@@ -7,6 +7,7 @@
 #include "config/Install.h"
 #include "live/Install.h"
 #include "records/Install.h"
+#include "recordview/Install.h"
 #include "app/MainWindow.h"
 #include "service/Install.h"
 #include "settings/Install.h"
@@ -35,6 +36,7 @@ void installSubsystems(Shell& sh) {
     // After the records and the settings file: the audit drives both.
     audit::install(sh);
     compare::install(sh);
+    recordview::install(sh);
     // Last: its menu item comes after every other Options item.
     app::installLinkMonitor(sh);
 }
