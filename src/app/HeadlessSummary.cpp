@@ -11,16 +11,16 @@
 namespace app {
 
 QList<QCommandLineOption> headlessSummaryOptions() {
-    return {QCommandLineOption(QStringLiteral("summary"),
-                               QStringLiteral("Prints the counts, dates, trips per cause and breaker clearing-time "
-                                              "line of the event or fault file FILE, then exits."),
-                               QStringLiteral("FILE"))};
+    return {QCommandLineOption(
+        QStringLiteral("summary"),
+        QStringLiteral("Prints the counts, dates, trips per cause and breaker clearing-time "
+                       "line of the event or fault file FILE, then exits."),
+        QStringLiteral("FILE"))};
 }
 
 bool wantsHeadlessSummary(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--summary") == 0 || qstrncmp(argv[i], "--summary=", 10) == 0)
-            return true;
+        if (qstrcmp(argv[i], "--summary") == 0 || qstrncmp(argv[i], "--summary=", 10) == 0) return true;
     return false;
 }
 
@@ -34,7 +34,8 @@ int runHeadlessSummary(int argc, char** argv) {
     parser.addOption(QCommandLineOption(QStringLiteral("no-splash")));
     if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
         err << "vorquel-frontend: "
-            << (parser.errorText().isEmpty() ? QStringLiteral("give --summary FILE") : parser.errorText()) << Qt::endl;
+            << (parser.errorText().isEmpty() ? QStringLiteral("give --summary FILE") : parser.errorText())
+            << Qt::endl;
         return 2;
     }
     const QString path = parser.value(QStringLiteral("summary"));

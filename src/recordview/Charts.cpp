@@ -4,11 +4,11 @@
 #include <QDateTime>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace recordview {
@@ -21,20 +21,17 @@ constexpr qint64 kMinSpanMs = 60 * 1000;
 
 QString timeLabel(qint64 ms, qint64 span) {
     const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms);
-    if (span > 3LL * 24 * 3600 * 1000)
-        return t.toString(QStringLiteral("yyyy/MM/dd"));
+    if (span > 3LL * 24 * 3600 * 1000) return t.toString(QStringLiteral("yyyy/MM/dd"));
     return t.toString(QStringLiteral("MM/dd hh'h'mm"));
 }
 
 // Round steps for a value axis.
 double niceStep(double range, int ticks) {
-    if (range <= 0)
-        return 1;
+    if (range <= 0) return 1;
     const double raw = range / ticks;
     const double p = std::pow(10.0, std::floor(std::log10(raw)));
     for (double m : {1.0, 2.0, 5.0, 10.0})
-        if (raw <= m * p)
-            return m * p;
+        if (raw <= m * p) return m * p;
     return 10 * p;
 }
 
@@ -76,8 +73,7 @@ void TimelineStrip::resetZoom() {
 }
 
 void TimelineStrip::setSelectedRow(int row) {
-    if (m_selected == row)
-        return;
+    if (m_selected == row) return;
     m_selected = row;
     update();
 }
@@ -90,7 +86,9 @@ void TimelineStrip::describe() {
                                                    .arg(timeLabel(m_first, 0), timeLabel(m_last, 0)));
 }
 
-QRect TimelineStrip::plotArea() const { return rect().adjusted(kLabelWidth, 4, -8, -20); }
+QRect TimelineStrip::plotArea() const {
+    return rect().adjusted(kLabelWidth, 4, -8, -20);
+}
 
 int TimelineStrip::laneHeight() const {
     return m_lanes.isEmpty() ? 1 : std::max(6, plotArea().height() / int(m_lanes.size()));
@@ -107,8 +105,7 @@ int TimelineStrip::rowAt(const QPoint& pos) const {
     const int lh = laneHeight();
     for (const Mark& m : m_marks) {
         const QPoint p = markPosition(m);
-        if (std::abs(p.y() - pos.y()) > lh / 2 + 1)
-            continue;
+        if (std::abs(p.y() - pos.y()) > lh / 2 + 1) continue;
         const int d = std::abs(p.x() - pos.x());
         if (d < bestDist) {
             bestDist = d;
@@ -139,8 +136,7 @@ void TimelineStrip::paintEvent(QPaintEvent*) {
     p.setPen(pal.color(QPalette::Text));
     for (int i = 0; i < m_lanes.size(); ++i) {
         const QRect lane(0, a.top() + i * lh, width(), lh);
-        if (i % 2)
-            p.fillRect(lane.adjusted(kLabelWidth, 0, 0, 0), pal.alternateBase());
+        if (i % 2) p.fillRect(lane.adjusted(kLabelWidth, 0, 0, 0), pal.alternateBase());
         p.drawText(QRect(4, lane.top(), kLabelWidth - 8, lh), Qt::AlignVCenter | Qt::AlignLeft, m_lanes[i]);
     }
     // Time axis: a few labels under the lanes.
@@ -154,19 +150,18 @@ void TimelineStrip::paintEvent(QPaintEvent*) {
         p.drawLine(x, a.bottom(), x, a.bottom() + 3);
         const QString text = timeLabel(t, m_end - m_start);
         const int w = p.fontMetrics().horizontalAdvance(text);
-        p.drawText(std::clamp(x - w / 2, a.left(), width() - w - 2), a.bottom() + 4 + p.fontMetrics().ascent(), text);
+        p.drawText(std::clamp(x - w / 2, a.left(), width() - w - 2),
+                   a.bottom() + 4 + p.fontMetrics().ascent(), text);
     }
     p.setClipRect(a.adjusted(0, 0, 1, 1));
     const QColor mark = pal.color(QPalette::Text);
     const int h = std::max(3, lh - 4);
     QPoint selected(-1, -1);
     for (const Mark& m : m_marks) {
-        if (m.t < m_start || m.t > m_end)
-            continue;
+        if (m.t < m_start || m.t > m_end) continue;
         const QPoint c = markPosition(m);
         p.fillRect(c.x(), c.y() - h / 2, 2, h, mark);
-        if (m.row == m_selected)
-            selected = c;
+        if (m.row == m_selected) selected = c;
     }
     if (selected.x() >= 0) {
         p.setPen(QPen(pal.color(QPalette::Highlight), 2));
@@ -177,8 +172,7 @@ void TimelineStrip::paintEvent(QPaintEvent*) {
 
 void TimelineStrip::wheelEvent(QWheelEvent* e) {
     const int steps = e->angleDelta().y() / 120;
-    if (steps == 0)
-        return;
+    if (steps == 0) return;
     zoomAt(int(e->position().x()), std::pow(0.8, steps));
     e->accept();
 }
@@ -199,10 +193,16 @@ void TimelineStrip::mousePressEvent(QMouseEvent* e) {
     }
 }
 
-void TimelineStrip::mouseDoubleClickEvent(QMouseEvent*) { resetZoom(); }
+void TimelineStrip::mouseDoubleClickEvent(QMouseEvent*) {
+    resetZoom();
+}
 
-QSize TimelineStrip::sizeHint() const { return {700, 24 + 16 * std::max<int>(4, int(m_lanes.size()))}; }
-QSize TimelineStrip::minimumSizeHint() const { return {300, 24 + 8 * std::max<int>(1, int(m_lanes.size()))}; }
+QSize TimelineStrip::sizeHint() const {
+    return {700, 24 + 16 * std::max<int>(4, int(m_lanes.size()))};
+}
+QSize TimelineStrip::minimumSizeHint() const {
+    return {300, 24 + 8 * std::max<int>(1, int(m_lanes.size()))};
+}
 
 // ---- value plot ------------------------------------------------------------------------
 
@@ -243,12 +243,13 @@ void SeriesPlot::describe() {
     QStringList parts;
     for (const Series& s : m_series)
         parts << QStringLiteral("%1: %2 points").arg(s.name).arg(s.points.size());
-    if (!m_note.isEmpty())
-        parts << m_note;
+    if (!m_note.isEmpty()) parts << m_note;
     setAccessibleDescription(parts.join(QStringLiteral("; ")));
 }
 
-QSize SeriesPlot::sizeHint() const { return {500, 200}; }
+QSize SeriesPlot::sizeHint() const {
+    return {500, 200};
+}
 
 void SeriesPlot::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -265,17 +266,16 @@ void SeriesPlot::paintEvent(QPaintEvent*) {
     if (!m_note.isEmpty()) {
         // A maintenance note is a meaning colour, and says so in words too.
         const QRect box(8, top, width() - 16, fm.height() + 4);
-        if (m_alarm)
-            p.fillRect(box, QColor(255, 210, 200));
+        if (m_alarm) p.fillRect(box, QColor(255, 210, 200));
         p.setPen(m_alarm ? QColor(Qt::black) : pal.color(QPalette::Text));
         p.drawText(box.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
                    fm.elidedText(m_note, Qt::ElideRight, box.width() - 8));
         top += box.height() + 2;
     }
     const int axisW = fm.horizontalAdvance(QStringLiteral("00000")) + 8;
-    const QRect a(axisW, top + 4, width() - axisW * (m_series.size() > 1 ? 2 : 1) - 8, height() - top - 8 - fm.height() - 4);
-    if (a.width() < 20 || a.height() < 20)
-        return;
+    const QRect a(axisW, top + 4, width() - axisW * (m_series.size() > 1 ? 2 : 1) - 8,
+                  height() - top - 8 - fm.height() - 4);
+    if (a.width() < 20 || a.height() < 20) return;
     p.setPen(pal.color(QPalette::Mid));
     p.drawRect(a);
 
@@ -321,21 +321,44 @@ void SeriesPlot::paintEvent(QPaintEvent*) {
             const QString t = QString::number(v);
             const int y = int(Y(v));
             if (i == 0)
-                p.drawText(QRect(0, y - fm.height() / 2, axisW - 4, fm.height()), Qt::AlignRight | Qt::AlignVCenter, t);
+                p.drawText(QRect(0, y - fm.height() / 2, axisW - 4, fm.height()),
+                           Qt::AlignRight | Qt::AlignVCenter, t);
             else
-                p.drawText(QRect(a.right() + 4, y - fm.height() / 2, axisW, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, t);
+                p.drawText(QRect(a.right() + 4, y - fm.height() / 2, axisW, fm.height()),
+                           Qt::AlignLeft | Qt::AlignVCenter, t);
         }
-        QPainterPath path;
-        for (size_t k = 0; k < s.points.size(); ++k) {
-            const QPointF q(X(s.points[k].x()), Y(s.points[k].y()));
-            if (k == 0)
-                path.moveTo(q);
-            else
-                path.lineTo(q);
+        // One pixel column holds many events of a long file: its lowest and
+        // highest value are what the eye sees, so the line is drawn through
+        // those (at most two points a column) rather than through every point.
+        QPolygonF line;
+        line.reserve(qsizetype(std::min<size_t>(s.points.size(), size_t(2 * a.width() + 2))));
+        int column = INT_MIN;
+        double lo = 0, hi = 0;
+        auto flush = [&] {
+            if (column == INT_MIN) return;
+            line << QPointF(column, Y(lo));
+            if (hi != lo) line << QPointF(column, Y(hi));
+        };
+        for (const QPointF& pt : s.points) {
+            const int x = int(X(pt.x()));
+            if (x != column) {
+                flush();
+                column = x;
+                lo = hi = pt.y();
+            } else {
+                lo = std::min(lo, pt.y());
+                hi = std::max(hi, pt.y());
+            }
         }
-        p.setPen(QPen(colours[i], 1.5));
+        flush();
+        p.setRenderHint(QPainter::Antialiasing, line.size() < 2 * a.width() / 3);
+        // A cosmetic pen: a wide one sends every segment through the stroker.
+        QPen pen(colours[i], 0);
+        pen.setCosmetic(true);
+        p.setPen(pen);
         p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
+        p.drawPolyline(line);
+        p.setRenderHint(QPainter::Antialiasing);
         if (s.dots) {
             p.setBrush(colours[i]);
             for (const QPointF& pt : s.points)
@@ -353,14 +376,16 @@ void SeriesPlot::paintEvent(QPaintEvent*) {
     const int ly = a.bottom() + 4 + fm.ascent();
     for (size_t i = 0; i < m_series.size() && i < 2; ++i) {
         p.setPen(colours[i]);
-        const QString t = m_series[i].unit.isEmpty() ? m_series[i].name
-                                                     : QStringLiteral("%1 (%2)").arg(m_series[i].name, m_series[i].unit);
+        const QString t = m_series[i].unit.isEmpty()
+                              ? m_series[i].name
+                              : QStringLiteral("%1 (%2)").arg(m_series[i].name, m_series[i].unit);
         p.drawText(x, ly, t);
         x += fm.horizontalAdvance(t) + 16;
     }
     p.setPen(pal.color(QPalette::Text));
     const QString from = timeLabel(qint64(x0), qint64(x1 - x0)), to = timeLabel(qint64(x1), qint64(x1 - x0));
-    p.drawText(QRect(a.left(), a.bottom() + 4, a.width(), fm.height()), Qt::AlignRight, from + QStringLiteral(" .. ") + to);
+    p.drawText(QRect(a.left(), a.bottom() + 4, a.width(), fm.height()), Qt::AlignRight,
+               from + QStringLiteral(" .. ") + to);
 }
 
 // ---- bars ---------------------------------------------------------------------------------
@@ -389,8 +414,7 @@ void BarChart::describe() {
 
 QSize BarChart::sizeHint() const {
     const int line = fontMetrics().height() + 4;
-    if (m_orientation == Orientation::Rows)
-        return {360, line * (int(m_bars.size()) + 2)};
+    if (m_orientation == Orientation::Rows) return {360, line * (int(m_bars.size()) + 2)};
     return {360, 180};
 }
 
@@ -421,22 +445,23 @@ void BarChart::paintEvent(QPaintEvent*) {
         const int barLine = std::min(line, fm.height() + 6);
         for (int i = 0; i < m_bars.size(); ++i) {
             const int y = top + i * barLine;
-            if (y + barLine > height())
-                break;
+            if (y + barLine > height()) break;
             p.setPen(pal.color(QPalette::Text));
             p.drawText(QRect(8, y, labelW, barLine), Qt::AlignVCenter | Qt::AlignLeft,
                        fm.elidedText(m_bars[i].first, Qt::ElideRight, labelW));
             const int maxW = width() - labelW - 24 - numW;
             const int w = std::max(1, maxW * m_bars[i].second / most);
             p.fillRect(16 + labelW, y + 2, w, barLine - 4, bar);
-            p.drawText(20 + labelW + w, y, numW, barLine, Qt::AlignVCenter | Qt::AlignLeft, QString::number(m_bars[i].second));
+            p.drawText(20 + labelW + w, y, numW, barLine, Qt::AlignVCenter | Qt::AlignLeft,
+                       QString::number(m_bars[i].second));
         }
         return;
     }
     // Columns: one per bar, labels thinned out to fit under them.
     const QRect a(8, top + fm.height(), width() - 16, height() - top - 2 * fm.height() - 8);
     const double w = double(a.width()) / m_bars.size();
-    const int every = std::max(1, int(std::ceil(fm.horizontalAdvance(QStringLiteral("0000/00/00 ")) / std::max(1.0, w))));
+    const int every =
+        std::max(1, int(std::ceil(fm.horizontalAdvance(QStringLiteral("0000/00/00 ")) / std::max(1.0, w))));
     for (int i = 0; i < m_bars.size(); ++i) {
         const int h = a.height() * m_bars[i].second / most;
         const QRectF r(a.left() + i * w + 1, a.bottom() - h, std::max(1.0, w - 2), h);
@@ -446,7 +471,8 @@ void BarChart::paintEvent(QPaintEvent*) {
             p.drawText(QPointF(a.left() + i * w, a.bottom() + 2 + fm.ascent()), m_bars[i].first);
         }
     }
-    p.drawText(QRect(a.left(), top, a.width(), fm.height()), Qt::AlignRight, QStringLiteral("most %1").arg(most));
+    p.drawText(QRect(a.left(), top, a.width(), fm.height()), Qt::AlignRight,
+               QStringLiteral("most %1").arg(most));
 }
 
 QByteArray pngOf(QWidget* widget) {

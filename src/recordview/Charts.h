@@ -16,7 +16,7 @@ namespace recordview {
 
 class TimelineStrip : public QWidget {
     Q_OBJECT
-public:
+  public:
     struct Mark {
         qint64 t; // ms since the epoch
         int lane;
@@ -45,17 +45,17 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-signals:
+  signals:
     void rowClicked(int row);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void wheelEvent(QWheelEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
-private:
+  private:
     QRect plotArea() const;
     int laneHeight() const;
     void describe();
@@ -69,7 +69,7 @@ private:
 
 class SeriesPlot : public QWidget {
     Q_OBJECT
-public:
+  public:
     struct Series {
         QString name;
         QString unit;
@@ -89,10 +89,10 @@ public:
 
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     void describe();
     std::vector<Series> m_series;
     QString m_title, m_note, m_refLabel;
@@ -103,7 +103,7 @@ private:
 
 class BarChart : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum class Orientation { Rows, Columns }; // Rows: a label left of each bar; Columns: labels under
     explicit BarChart(Orientation o = Orientation::Rows, QWidget* parent = nullptr);
     void setTitle(const QString& title);
@@ -111,10 +111,10 @@ public:
     const QList<QPair<QString, int>>& bars() const { return m_bars; }
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     void describe();
     Orientation m_orientation;
     QString m_title;

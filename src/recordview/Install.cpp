@@ -30,7 +30,7 @@ RecordWindow* show(Shell& sh, RecordFile file, const QString& name) {
 
 // Keeps a button shown exactly while a label is.
 class FollowVisibility : public QObject {
-public:
+  public:
     FollowVisibility(QWidget* label, QWidget* button) : QObject(button), m_label(label), m_button(button) {
         label->installEventFilter(this);
         button->setVisible(!label->isHidden());
@@ -41,7 +41,7 @@ public:
         return false;
     }
 
-private:
+  private:
     QWidget* m_label;
     QWidget* m_button;
 };
@@ -51,8 +51,7 @@ void placeAfter(QWidget* beside, QWidget* widget) {
     QWidget* parent = beside->parentWidget();
     for (QBoxLayout* box : parent->findChildren<QBoxLayout*>()) {
         const int at = box->indexOf(beside);
-        if (at < 0)
-            continue;
+        if (at < 0) continue;
         if (box->direction() == QBoxLayout::LeftToRight) {
             box->insertWidget(at + 1, widget);
         } else {
@@ -95,8 +94,7 @@ void install(Shell& sh) {
         }
     QObject::connect(action, &QAction::triggered, sh.window, [&sh] {
         const QString path = sh.dialogs->openFileName(QStringLiteral("Open record file"), QString(), kFilter);
-        if (!path.isEmpty())
-            openRecordFile(sh, path);
+        if (!path.isEmpty()) openRecordFile(sh, path);
     });
 
     // The download that just finished.
@@ -126,7 +124,9 @@ void install(Shell& sh) {
         QObject::connect(showFaults, &QPushButton::clicked, sh.window, [&sh] {
             RecordFile f = faultsFromGrid(sh.controls.grid(QStringLiteral("sgFaultHist")));
             auto text = [&sh](const char* name) {
-                return sh.controls.has(QString::fromLatin1(name)) ? sh.controls.text(QString::fromLatin1(name)) : QString();
+                return sh.controls.has(QString::fromLatin1(name))
+                           ? sh.controls.text(QString::fromLatin1(name))
+                           : QString();
             };
             f.driveId = text("mbDriveID");
             f.driveName = text("mbUserName");

@@ -34,18 +34,21 @@ const QStringList& faultHead() {
 }
 const QStringList& faultTail() {
     // A blank line, the settings heading and its underline after the record lines.
-    static const QStringList t = records::faultFileLines(records::FileHeader{}, {}, {}).mid(11 + records::kFaultFileRows);
+    static const QStringList t =
+        records::faultFileLines(records::FileHeader{}, {}, {}).mid(11 + records::kFaultFileRows);
     return t;
 }
 
-QString lineError(int line, const QString& what) { return QStringLiteral("Line %1: %2").arg(line).arg(what); }
+QString lineError(int line, const QString& what) {
+    return QStringLiteral("Line %1: %2").arg(line).arg(what);
+}
 
 class Reader {
-public:
+  public:
     explicit Reader(const QStringList& lines) : L(lines) {}
     ReadResult run();
 
-private:
+  private:
     bool identity(int first, RecordFile& f, QString* error);
     bool events(RecordFile& f, QString* error);
     bool faults(RecordFile& f, QString* error);
@@ -53,7 +56,8 @@ private:
 };
 
 bool Reader::identity(int first, RecordFile& f, QString* error) {
-    QString* values[7] = {&f.driveId, &f.driveName, &f.serialNumber, &f.pcDate, &f.pcTime, &f.relayDate, &f.relayTime};
+    QString* values[7] = {&f.driveId, &f.driveName, &f.serialNumber, &f.pcDate,
+                          &f.pcTime,  &f.relayDate, &f.relayTime};
     for (int i = 0; i < 7; ++i) {
         const int at = first + i;
         const QString& prefix = identityPrefixes()[i];
@@ -83,8 +87,7 @@ std::optional<int> number(const QString& text, bool* ok) {
 }
 
 bool Reader::events(RecordFile& f, QString* error) {
-    if (!identity(0, f, error))
-        return false;
+    if (!identity(0, f, error)) return false;
     if (L.size() <= 8 || L[8] != eventHeading()) {
         *error = lineError(9, QStringLiteral("expected the event table's heading"));
         return false;
@@ -118,7 +121,8 @@ bool Reader::events(RecordFile& f, QString* error) {
         for (int k = 0; k < 3; ++k) {
             const int v = c[6 + k].trimmed().toInt(&ok);
             if (!ok) {
-                *error = lineError(i + 1, QStringLiteral("the %1 field \"%2\" is not a number").arg(kNumbers[k], c[6 + k]));
+                *error = lineError(
+                    i + 1, QStringLiteral("the %1 field \"%2\" is not a number").arg(kNumbers[k], c[6 + k]));
                 return false;
             }
             *nums[k] = v;
@@ -136,8 +140,7 @@ bool Reader::faults(RecordFile& f, QString* error) {
             *error = lineError(i + 1, QStringLiteral("expected \"%1\"").arg(head[i]));
             return false;
         }
-    if (!identity(2, f, error))
-        return false;
+    if (!identity(2, f, error)) return false;
     if (L.size() <= 10 || L[10] != head[10]) {
         *error = lineError(11, QStringLiteral("expected the fault table's heading"));
         return false;
@@ -146,7 +149,9 @@ bool Reader::faults(RecordFile& f, QString* error) {
     for (int r = 0; r < records::kFaultFileRows; ++r) {
         const int i = 11 + r;
         if (i >= L.size()) {
-            *error = lineError(i + 1, QStringLiteral("the file ends before the %1 fault lines").arg(records::kFaultFileRows));
+            *error = lineError(
+                i + 1,
+                QStringLiteral("the file ends before the %1 fault lines").arg(records::kFaultFileRows));
             return false;
         }
         const QStringList c = L[i].split(u'\t');
@@ -170,23 +175,23 @@ bool Reader::faults(RecordFile& f, QString* error) {
         for (int k = 0; k < 3; ++k) {
             *nums[k] = number(c[5 + k], &ok);
             if (!ok) {
-                *error = lineError(i + 1, QStringLiteral("the %1 field \"%2\" is not a number").arg(kNumbers[k], c[5 + k]));
+                *error = lineError(
+                    i + 1, QStringLiteral("the %1 field \"%2\" is not a number").arg(kNumbers[k], c[5 + k]));
                 return false;
             }
         }
         if (c.size() == 9) {
             QString t = c[8].trimmed();
-            if (t.endsWith(QLatin1String("ms")))
-                t.chop(2);
+            if (t.endsWith(QLatin1String("ms"))) t.chop(2);
             row.clearingMs = number(t, &ok);
             if (!ok) {
-                *error = lineError(i + 1, QStringLiteral("the clearing time \"%1\" is not a number").arg(c[8]));
+                *error =
+                    lineError(i + 1, QStringLiteral("the clearing time \"%1\" is not a number").arg(c[8]));
                 return false;
             }
         }
         row.when = recordWhen(row.date, row.time);
-        if (r < records::kFaultSlots)
-            f.faults.push_back(std::move(row));
+        if (r < records::kFaultSlots) f.faults.push_back(std::move(row));
     }
     const QStringList& tail = faultTail();
     const int first = 11 + records::kFaultFileRows;
@@ -196,8 +201,7 @@ bool Reader::faults(RecordFile& f, QString* error) {
             return false;
         }
     for (int i = first + int(tail.size()); i < L.size(); ++i) {
-        if (L[i].isEmpty())
-            continue;
+        if (L[i].isEmpty()) continue;
         const qsizetype tab = L[i].indexOf(u'\t');
         f.settingsSummary.append({tab < 0 ? L[i] : L[i].left(tab), tab < 0 ? QString() : L[i].mid(tab + 1)});
     }
@@ -219,15 +223,17 @@ ReadResult Reader::run() {
     } else {
         r.error = lineError(1, QStringLiteral("not an event or fault file of this program"));
     }
-    if (!r.ok)
-        r.file = RecordFile{};
+    if (!r.ok) r.file = RecordFile{};
     return r;
 }
 
-QString two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+QString two(int v) {
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
 
 QString whenText(const QDateTime& t) {
-    return t.date().toString(QStringLiteral("yyyy/MM/dd")) + u' ' + two(t.time().hour()) + u'h' + two(t.time().minute());
+    return t.date().toString(QStringLiteral("yyyy/MM/dd")) + u' ' + two(t.time().hour()) + u'h' +
+           two(t.time().minute());
 }
 
 Counts byText(const QStringList& texts) {
@@ -242,15 +248,15 @@ Counts byText(const QStringList& texts) {
             ++out[*it].second;
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     return out;
 }
 
 QString median(QList<int> v) {
     std::sort(v.begin(), v.end());
     const qsizetype n = v.size();
-    if (n % 2)
-        return QString::number(v[n / 2]);
+    if (n % 2) return QString::number(v[n / 2]);
     const int sum = v[n / 2 - 1] + v[n / 2];
     return sum % 2 ? QString::number(sum / 2.0, 'f', 1) : QString::number(sum / 2);
 }
@@ -266,22 +272,25 @@ double medianValue(QList<int> v) {
 QDateTime recordWhen(const QString& date, const QString& time) {
     const QDate d = QDate::fromString(date.trimmed(), QStringLiteral("yyyy/MM/dd"));
     const QTime t = QTime::fromString(time.trimmed(), QStringLiteral("hh'h'mm"));
-    if (!d.isValid() || !t.isValid())
-        return {};
+    if (!d.isValid() || !t.isValid()) return {};
     return QDateTime(d, t);
 }
 
-ReadResult readRecordFile(const QByteArray& bytes) { return Reader(settingsfile::splitLines(bytes)).run(); }
+ReadResult readRecordFile(const QByteArray& bytes) {
+    return Reader(settingsfile::splitLines(bytes)).run();
+}
 
 ReadResult readRecordFile(const QString& path) {
     QFile f(path);
     ReadResult r;
     if (!f.open(QIODevice::ReadOnly)) {
-        r.error = QStringLiteral("Cannot open file \"%1\". %2.").arg(QFileInfo(path).filePath(), f.errorString());
+        r.error =
+            QStringLiteral("Cannot open file \"%1\". %2.").arg(QFileInfo(path).filePath(), f.errorString());
         return r;
     }
     if (f.size() > kMaxRecordFileBytes) {
-        r.error = QStringLiteral("\"%1\" is far larger than any record file.").arg(QFileInfo(path).filePath());
+        r.error =
+            QStringLiteral("\"%1\" is far larger than any record file.").arg(QFileInfo(path).filePath());
         return r;
     }
     return readRecordFile(f.readAll());
@@ -306,8 +315,7 @@ RecordFile faultsFromGrid(const QTableWidget* grid) {
         row.imax = number(cell(r, 6), &ok);
         row.vmin = number(cell(r, 7), &ok);
         QString clearing = cell(r, 8).trimmed();
-        if (clearing.endsWith(QLatin1String("ms")))
-            clearing.chop(2);
+        if (clearing.endsWith(QLatin1String("ms"))) clearing.chop(2);
         row.clearingMs = number(clearing, &ok);
         row.when = recordWhen(row.date, row.time);
         f.faults.push_back(std::move(row));
@@ -316,7 +324,7 @@ RecordFile faultsFromGrid(const QTableWidget* grid) {
 }
 
 const QStringList& eventStatuses() {
-    static const QStringList s = {"Running",  "Stop",        "Alarm",    "Trip",      "Settings Adj",
+    static const QStringList s = {"Running",     "Stop",     "Alarm",     "Trip",     "Settings Adj",
                                   "Calibration", "RTC Adj",  "Stats Adj", "Start",    "Power Up",
                                   "Sim Running", "Sim Stop", "Sim Alarm", "Sim Trip", "Sim Start"};
     return s;
@@ -328,8 +336,7 @@ Counts countByStatus(const std::vector<const EventRow*>& rows) {
         ++n[e->status];
     Counts out;
     for (const QString& s : eventStatuses())
-        if (n.value(s))
-            out.append({s, n.take(s)});
+        if (n.value(s)) out.append({s, n.take(s)});
     // A status the relay table does not name (an unknown code keeps the one before).
     QStringList others = n.keys();
     others.sort();
@@ -350,8 +357,7 @@ Counts tripsPerCause(const std::vector<const EventRow*>& rows, bool simulated) {
 QList<QPair<QDate, int>> startsPerDay(const std::vector<const EventRow*>& rows) {
     QMap<QDate, int> days;
     for (const EventRow* e : rows)
-        if (e->status == QLatin1String("Start") && e->when.isValid())
-            ++days[e->when.date()];
+        if (e->status == QLatin1String("Start") && e->when.isValid()) ++days[e->when.date()];
     QList<QPair<QDate, int>> out;
     for (auto it = days.cbegin(); it != days.cend(); ++it)
         out.append({it.key(), it.value()});
@@ -369,12 +375,10 @@ Counts faultsPerCause(const std::vector<FaultRow>& faults, bool simulated) {
 std::vector<const FaultRow*> clearingFaults(const std::vector<FaultRow>& faults) {
     std::vector<const FaultRow*> out;
     for (const FaultRow& f : faults)
-        if (!f.empty() && f.source == QLatin1String("Actual") && f.clearingMs)
-            out.push_back(&f);
+        if (!f.empty() && f.source == QLatin1String("Actual") && f.clearingMs) out.push_back(&f);
     // Oldest first; a slot without a calendar date keeps its place among the others.
     std::stable_sort(out.begin(), out.end(), [](const FaultRow* a, const FaultRow* b) {
-        if (a->when.isValid() && b->when.isValid())
-            return a->when < b->when;
+        if (a->when.isValid() && b->when.isValid()) return a->when < b->when;
         return false;
     });
     return out;
@@ -406,7 +410,8 @@ ClearingVerdict clearingRule(const QList<int>& times) {
                      .arg(c)
                      .arg(median(rest));
     else
-        v.line = QStringLiteral("Breaker clearing time: no rising trend (last three %1, %2, %3 ms; median of the others %4 ms).")
+        v.line = QStringLiteral("Breaker clearing time: no rising trend (last three %1, %2, %3 ms; median of "
+                                "the others %4 ms).")
                      .arg(a)
                      .arg(b)
                      .arg(c)
@@ -417,7 +422,8 @@ ClearingVerdict clearingRule(const QList<int>& times) {
 QStringList summaryLines(const RecordFile& file, const QString& name) {
     QStringList out;
     const bool events = file.kind == RecordFile::Kind::Events;
-    out << QStringLiteral("File: %1 (%2)").arg(name, events ? QStringLiteral("events") : QStringLiteral("faults"));
+    out << QStringLiteral("File: %1 (%2)")
+               .arg(name, events ? QStringLiteral("events") : QStringLiteral("faults"));
     out << QStringLiteral("Drive ID: %1\tDrive Name: %2\tSerial Number: %3")
                .arg(file.driveId.trimmed(), file.driveName.trimmed(), file.serialNumber.trimmed());
     auto range = [&out](QList<QDateTime> times) {
@@ -430,8 +436,7 @@ QStringList summaryLines(const RecordFile& file, const QString& name) {
         out << QStringLiteral("First: ") + whenText(*lo) << QStringLiteral("Last: ") + whenText(*hi);
     };
     auto counts = [&out](const QString& title, const Counts& c) {
-        if (c.isEmpty())
-            return;
+        if (c.isEmpty()) return;
         out << title;
         for (const auto& [text, n] : c)
             out << QStringLiteral("\t%1\t%2").arg(text).arg(n);
@@ -454,8 +459,7 @@ QStringList summaryLines(const RecordFile& file, const QString& name) {
             QPair<QDate, int> most = starts.first();
             for (const auto& d : starts) {
                 total += d.second;
-                if (d.second > most.second)
-                    most = d;
+                if (d.second > most.second) most = d;
             }
             out << QStringLiteral("Starts per day: %1 on average over %2 days with starts, at most %3 on %4")
                        .arg(QString::number(double(total) / starts.size(), 'f', 1))
@@ -468,8 +472,7 @@ QStringList summaryLines(const RecordFile& file, const QString& name) {
     int used = 0, actual = 0, simulated = 0;
     QList<QDateTime> times;
     for (const FaultRow& f : file.faults) {
-        if (f.empty())
-            continue;
+        if (f.empty()) continue;
         ++used;
         actual += f.source == QLatin1String("Actual") ? 1 : 0;
         simulated += f.simulated() ? 1 : 0;
@@ -482,8 +485,10 @@ QStringList summaryLines(const RecordFile& file, const QString& name) {
     QList<int> clearing;
     for (const FaultRow* f : clearingFaults(file.faults))
         clearing << *f->clearingMs;
-    out << (clearing.isEmpty() ? QStringLiteral("Breaker clearing time: not in this file (the fault grid read from the relay has it).")
-                               : clearingRule(clearing).line);
+    out << (clearing.isEmpty()
+                ? QStringLiteral(
+                      "Breaker clearing time: not in this file (the fault grid read from the relay has it).")
+                : clearingRule(clearing).line);
     return out;
 }
 

@@ -43,7 +43,7 @@ struct RecordFile {
     Kind kind = Kind::Events;
     QString driveId, driveName, serialNumber, pcDate, pcTime, relayDate, relayTime;
     std::vector<EventRow> events;
-    std::vector<FaultRow> faults; // every slot of the file, empty ones included
+    std::vector<FaultRow> faults;                   // every slot of the file, empty ones included
     QList<QPair<QString, QString>> settingsSummary; // fault files: label, value
 };
 

@@ -32,12 +32,14 @@ namespace recordview {
 
 namespace {
 
-const QStringList kEventHeaders = {"Rec Nr", "Status", "Date", "Time", "Alarm Conditions",
+const QStringList kEventHeaders = {"Rec Nr",         "Status",  "Date",     "Time", "Alarm Conditions",
                                    "Trip Condition", "Run Hrs", "Imax (%)", "Vmin"};
-const QStringList kFaultHeaders = {"Slot", "Status", "Date", "Time", "Fault Description",
+const QStringList kFaultHeaders = {"Slot",    "Status", "Date", "Time",    "Fault Description",
                                    "Run Hrs", "Imax %", "Vmin", "Brkr Clr"};
 
-QString opt(const std::optional<int>& v) { return v ? QString::number(*v) : QString(); }
+QString opt(const std::optional<int>& v) {
+    return v ? QString::number(*v) : QString();
+}
 
 QString eventCell(const EventRow& e, int col) {
     switch (col) {
@@ -110,10 +112,10 @@ QList<QPair<QString, int>> causeBars(const Counts& actual, const Counts& simulat
 }
 
 // The report on a paged device: text lines, then each chart scaled to the width.
-bool paintReport(QPagedPaintDevice& device, const QStringList& lines, const QList<QPair<QString, QWidget*>>& charts) {
+bool paintReport(QPagedPaintDevice& device, const QStringList& lines,
+                 const QList<QPair<QString, QWidget*>>& charts) {
     QPainter p;
-    if (!p.begin(&device))
-        return false;
+    if (!p.begin(&device)) return false;
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(9);
     p.setFont(font);
@@ -132,8 +134,7 @@ bool paintReport(QPagedPaintDevice& device, const QStringList& lines, const QLis
     }
     for (const auto& [name, chart] : charts) {
         const QPixmap pix = chart->grab();
-        if (pix.isNull())
-            continue;
+        if (pix.isNull()) continue;
         const double scale = double(area.width()) / pix.width();
         const int h = int(pix.height() * scale);
         if (y + fm.height() + h > area.bottom()) {
@@ -168,8 +169,7 @@ void RowsModel::setRowCount(int rows) {
 }
 
 QVariant RowsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
-        return {};
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
     return m_cell(index.row(), index.column());
 }
 
@@ -189,8 +189,12 @@ RecordView::RecordView(ctl::Dialogs& dialogs, RecordFile file, QString name, QWi
 
 RecordView::~RecordView() = default;
 
-QString RecordView::statusText() const { return m_status->text(); }
-void RecordView::setStatus(const QString& text) { m_status->setText(text); }
+QString RecordView::statusText() const {
+    return m_status->text();
+}
+void RecordView::setStatus(const QString& text) {
+    m_status->setText(text);
+}
 
 QWidget* RecordView::exportBar() {
     auto* bar = new QWidget;
@@ -218,12 +222,11 @@ QWidget* RecordView::exportBar() {
 }
 
 bool RecordView::exportCsv() {
-    QString path = d.saveFileName(QStringLiteral("Export rows"), QFileInfo(m_name).completeBaseName() + QStringLiteral(".csv"),
+    QString path = d.saveFileName(QStringLiteral("Export rows"),
+                                  QFileInfo(m_name).completeBaseName() + QStringLiteral(".csv"),
                                   QStringLiteral("CSV files (*.csv);;All files (*)"));
-    if (path.isEmpty())
-        return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
+    if (path.isEmpty()) return false;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
     const QStringList lines = csvLines();
     QByteArray bytes = "\xEF\xBB\xBF";
     for (const QString& l : lines)
@@ -233,17 +236,16 @@ bool RecordView::exportCsv() {
         setStatus(QStringLiteral("Nothing exported."));
         return false;
     }
-    setStatus(QStringLiteral("%1 rows exported to %2").arg(lines.size() - 1).arg(QDir::toNativeSeparators(path)));
+    setStatus(
+        QStringLiteral("%1 rows exported to %2").arg(lines.size() - 1).arg(QDir::toNativeSeparators(path)));
     return true;
 }
 
 bool RecordView::exportPng(QWidget* chart, const QString& name) {
     QString path = d.saveFileName(QStringLiteral("Export chart"), name + QStringLiteral(".png"),
                                   QStringLiteral("PNG images (*.png);;All files (*)"));
-    if (path.isEmpty())
-        return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".png");
+    if (path.isEmpty()) return false;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".png");
     if (const QString error = ctl::writeFileAtomically(path, pngOf(chart), false); !error.isEmpty()) {
         d.error(QStringLiteral("Cannot save file %1. %2.").arg(ctl::quotedPath(path), error));
         setStatus(QStringLiteral("Nothing exported."));
@@ -258,15 +260,15 @@ QPrinter& RecordView::printer() {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         m_printer->setOutputFormat(QPrinter::PdfFormat);
         m_printer->setPageSize(QPageSize(QPageSize::A4));
-        m_printer->setOutputFileName(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                                         .filePath(QFileInfo(m_name).completeBaseName() + QStringLiteral(" report.pdf")));
+        m_printer->setOutputFileName(
+            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                .filePath(QFileInfo(m_name).completeBaseName() + QStringLiteral(" report.pdf")));
     }
     return *m_printer;
 }
 
 void RecordView::printReport() {
-    if (d.printDialog(&printer(), 1, 1) != QDialog::Accepted)
-        return;
+    if (d.printDialog(&printer(), 1, 1) != QDialog::Accepted) return;
     const QStringList lines = reportText();
     const auto list = charts();
     QPrinter& pr = printer();
@@ -282,16 +284,14 @@ void RecordView::printReport() {
                 pdf.setPageLayout(pr.pageLayout());
                 pdf.setResolution(300);
                 pdf.setCreator(QStringLiteral("Vorquel Frontend"));
-                if (!paintReport(pdf, lines, list))
-                    error = QStringLiteral("The report could not be drawn");
+                if (!paintReport(pdf, lines, list)) error = QStringLiteral("The report could not be drawn");
             }
-            if (error.isEmpty() && !file.commit())
-                error = file.errorString();
-            if (!error.isEmpty())
-                file.cancelWriting();
+            if (error.isEmpty() && !file.commit()) error = file.errorString();
+            if (!error.isEmpty()) file.cancelWriting();
         }
         if (!error.isEmpty()) {
-            d.error(QStringLiteral("Cannot save file %1. %2.").arg(ctl::quotedPath(pr.outputFileName()), error));
+            d.error(
+                QStringLiteral("Cannot save file %1. %2.").arg(ctl::quotedPath(pr.outputFileName()), error));
             setStatus(QStringLiteral("Nothing printed."));
             return;
         }
@@ -313,14 +313,11 @@ EventsView::EventsView(ctl::Dialogs& dialogs, RecordFile file, QString name, QWi
     // Lanes: the statuses of the file, in the relay's order.
     QStringList present;
     for (const EventRow& e : m_file.events)
-        if (!present.contains(e.status))
-            present << e.status;
+        if (!present.contains(e.status)) present << e.status;
     for (const QString& s : eventStatuses())
-        if (present.contains(s))
-            m_lanes << s;
+        if (present.contains(s)) m_lanes << s;
     for (const QString& s : present)
-        if (!m_lanes.contains(s))
-            m_lanes << s;
+        if (!m_lanes.contains(s)) m_lanes << s;
 
     m_filter = new QLineEdit;
     m_filter->setPlaceholderText(QStringLiteral("Filter (any text)"));
@@ -328,7 +325,8 @@ EventsView::EventsView(ctl::Dialogs& dialogs, RecordFile file, QString name, QWi
     m_filter->setClearButtonEnabled(true);
     m_statusBox = new QComboBox;
     m_statusBox->setAccessibleName(QStringLiteral("Status"));
-    m_statusBox->addItems({QStringLiteral("All statuses"), QStringLiteral("Actual only"), QStringLiteral("Simulated only")});
+    m_statusBox->addItems(
+        {QStringLiteral("All statuses"), QStringLiteral("Actual only"), QStringLiteral("Simulated only")});
     m_statusBox->addItems(m_lanes);
     m_from = new QDateEdit;
     m_to = new QDateEdit;
@@ -358,7 +356,8 @@ EventsView::EventsView(ctl::Dialogs& dialogs, RecordFile file, QString name, QWi
     m_counts->setWordWrap(true);
     m_counts->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    m_model = new RowsModel(kEventHeaders, [this](int r, int c) { return eventCell(*m_shown[size_t(r)], c); }, this);
+    m_model = new RowsModel(
+        kEventHeaders, [this](int r, int c) { return eventCell(*m_shown[size_t(r)], c); }, this);
     m_table = makeTable(m_model, QStringLiteral("Events"));
     const int widths[] = {6, 11, 10, 6, 24, 22, 8, 8, 6};
     const int em = m_table->fontMetrics().horizontalAdvance(QLatin1Char('M'));
@@ -426,26 +425,20 @@ EventsView::EventsView(ctl::Dialogs& dialogs, RecordFile file, QString name, QWi
 EventsView::~EventsView() = default;
 
 bool EventsView::keeps(const EventRow& e, const QString& needle, int statusChoice) const {
-    if (statusChoice == 1 && e.simulated())
-        return false;
-    if (statusChoice == 2 && !e.simulated())
-        return false;
-    if (statusChoice >= 3 && e.status != m_lanes[statusChoice - 3])
-        return false;
+    if (statusChoice == 1 && e.simulated()) return false;
+    if (statusChoice == 2 && !e.simulated()) return false;
+    if (statusChoice >= 3 && e.status != m_lanes[statusChoice - 3]) return false;
     if (m_from->isEnabled()) {
         const bool narrowed = m_from->date() != m_from->minimumDate() || m_to->date() != m_to->maximumDate();
         if (!e.when.isValid()) {
-            if (narrowed)
-                return false;
+            if (narrowed) return false;
         } else if (e.when.date() < m_from->date() || e.when.date() > m_to->date()) {
             return false;
         }
     }
-    if (needle.isEmpty())
-        return true;
+    if (needle.isEmpty()) return true;
     for (int c = 0; c < 9; ++c)
-        if (eventCell(e, c).contains(needle, Qt::CaseInsensitive))
-            return true;
+        if (eventCell(e, c).contains(needle, Qt::CaseInsensitive)) return true;
     return false;
 }
 
@@ -455,8 +448,7 @@ void EventsView::refilter() {
     m_shown.clear();
     m_shown.reserve(m_file.events.size());
     for (const EventRow& e : m_file.events)
-        if (keeps(e, needle, choice))
-            m_shown.push_back(&e);
+        if (keeps(e, needle, choice)) m_shown.push_back(&e);
     m_model->setRowCount(int(m_shown.size()));
 
     std::vector<TimelineStrip::Mark> marks;
@@ -465,8 +457,7 @@ void EventsView::refilter() {
     SeriesPlot::Series vmin{QStringLiteral("Vmin"), QStringLiteral("V"), {}, false};
     for (int i = 0; i < int(m_shown.size()); ++i) {
         const EventRow& e = *m_shown[size_t(i)];
-        if (!e.when.isValid())
-            continue;
+        if (!e.when.isValid()) continue;
         const qint64 t = e.when.toMSecsSinceEpoch();
         marks.push_back({t, int(m_lanes.indexOf(e.status)), i});
         imax.points.emplace_back(double(t), e.imax);
@@ -498,8 +489,7 @@ QString EventsView::countsText() const {
 }
 
 void EventsView::selectRow(int row) {
-    if (row < 0 || row >= int(m_shown.size()))
-        return;
+    if (row < 0 || row >= int(m_shown.size())) return;
     m_table->selectRow(row);
     m_table->setCurrentIndex(m_model->index(row, 1));
     m_table->scrollTo(m_model->index(row, 1));
@@ -530,13 +520,12 @@ QList<QPair<QString, QWidget*>> EventsView::charts() const {
 
 QStringList EventsView::reportText() const {
     QStringList out = {QStringLiteral("Event records: ") + m_name, identityLine(m_file), countsText()};
-    if (!m_filter->text().trimmed().isEmpty())
-        out << QStringLiteral("Filter: ") + m_filter->text().trimmed();
-    if (m_statusBox->currentIndex() > 0)
-        out << QStringLiteral("Status: ") + m_statusBox->currentText();
+    if (!m_filter->text().trimmed().isEmpty()) out << QStringLiteral("Filter: ") + m_filter->text().trimmed();
+    if (m_statusBox->currentIndex() > 0) out << QStringLiteral("Status: ") + m_statusBox->currentText();
     if (m_from->isEnabled())
-        out << QStringLiteral("Dates: %1 to %2").arg(m_from->date().toString(QStringLiteral("yyyy/MM/dd")),
-                                                     m_to->date().toString(QStringLiteral("yyyy/MM/dd")));
+        out << QStringLiteral("Dates: %1 to %2")
+                   .arg(m_from->date().toString(QStringLiteral("yyyy/MM/dd")),
+                        m_to->date().toString(QStringLiteral("yyyy/MM/dd")));
     out << QString();
     for (const auto& [cause, n] : causeBars(tripsPerCause(m_shown, false), tripsPerCause(m_shown, true)))
         out << QStringLiteral("Trips: %1  %2").arg(n, 4).arg(cause);
@@ -548,7 +537,8 @@ QStringList EventsView::reportText() const {
 
 FaultsView::FaultsView(ctl::Dialogs& dialogs, RecordFile file, QString name, QWidget* parent)
     : RecordView(dialogs, std::move(file), std::move(name), parent) {
-    auto* model = new RowsModel(kFaultHeaders, [this](int r, int c) { return faultCell(m_file.faults[size_t(r)], c); }, this);
+    auto* model = new RowsModel(
+        kFaultHeaders, [this](int r, int c) { return faultCell(m_file.faults[size_t(r)], c); }, this);
     model->setRowCount(int(m_file.faults.size()));
     m_table = makeTable(model, QStringLiteral("Faults"));
     const int widths[] = {4, 9, 10, 6, 34, 8, 7, 6, 7};
@@ -567,12 +557,12 @@ FaultsView::FaultsView(ctl::Dialogs& dialogs, RecordFile file, QString name, QWi
     QList<int> times;
     for (const FaultRow* f : timed) {
         times << *f->clearingMs;
-        if (f->when.isValid())
-            s.points.emplace_back(double(f->when.toMSecsSinceEpoch()), *f->clearingMs);
+        if (f->when.isValid()) s.points.emplace_back(double(f->when.toMSecsSinceEpoch()), *f->clearingMs);
     }
     m_clearing->setSeries({std::move(s)});
     if (times.isEmpty()) {
-        m_clearingText = QStringLiteral("Breaker clearing time: not in this file (the fault grid read from the relay has it).");
+        m_clearingText = QStringLiteral(
+            "Breaker clearing time: not in this file (the fault grid read from the relay has it).");
     } else {
         const ClearingVerdict v = clearingRule(times);
         m_clearingText = v.line;
@@ -594,7 +584,8 @@ FaultsView::FaultsView(ctl::Dialogs& dialogs, RecordFile file, QString name, QWi
     }
     auto* top = new QVBoxLayout(this);
     top->addWidget(new QLabel(identityLine(m_file)));
-    top->addWidget(new QLabel(QStringLiteral("%1 Actual and %2 Simulation faults").arg(actual).arg(simulated)));
+    top->addWidget(
+        new QLabel(QStringLiteral("%1 Actual and %2 Simulation faults").arg(actual).arg(simulated)));
     auto* split = new QSplitter(Qt::Vertical);
     split->addWidget(m_table);
     auto* plots = new QSplitter(Qt::Horizontal);
@@ -623,14 +614,17 @@ QStringList FaultsView::csvLines() const {
 }
 
 QList<QPair<QString, QWidget*>> FaultsView::charts() const {
-    return {{QStringLiteral("Trips per cause"), m_causes}, {QStringLiteral("Breaker clearing time"), m_clearing}};
+    return {{QStringLiteral("Trips per cause"), m_causes},
+            {QStringLiteral("Breaker clearing time"), m_clearing}};
 }
 
 QStringList FaultsView::reportText() const {
     QStringList out = {QStringLiteral("Fault records: ") + m_name, identityLine(m_file), QString()};
     for (const FaultRow& f : m_file.faults)
         if (!f.empty())
-            out << QStringLiteral("%1  %2  %3 %4  %5").arg(f.slot, 2).arg(f.source.leftJustified(10), f.date, f.time, f.description);
+            out << QStringLiteral("%1  %2  %3 %4  %5")
+                       .arg(f.slot, 2)
+                       .arg(f.source.leftJustified(10), f.date, f.time, f.description);
     out << QString() << m_clearingText << QString();
     return out;
 }
@@ -643,7 +637,8 @@ RecordWindow::RecordWindow(ctl::Dialogs& dialogs, RecordFile file, const QString
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     const bool events = file.kind == RecordFile::Kind::Events;
-    setWindowTitle(QStringLiteral("%1 - %2").arg(events ? QStringLiteral("Event records") : QStringLiteral("Fault records"), name));
+    setWindowTitle(QStringLiteral("%1 - %2").arg(
+        events ? QStringLiteral("Event records") : QStringLiteral("Fault records"), name));
     resize(1100, 760);
     if (events)
         m_view = new EventsView(dialogs, std::move(file), name, this);
@@ -653,7 +648,11 @@ RecordWindow::RecordWindow(ctl::Dialogs& dialogs, RecordFile file, const QString
     lay->addWidget(m_view);
 }
 
-EventsView* RecordWindow::events() const { return qobject_cast<EventsView*>(m_view); }
-FaultsView* RecordWindow::faults() const { return qobject_cast<FaultsView*>(m_view); }
+EventsView* RecordWindow::events() const {
+    return qobject_cast<EventsView*>(m_view);
+}
+FaultsView* RecordWindow::faults() const {
+    return qobject_cast<FaultsView*>(m_view);
+}
 
 } // namespace recordview

@@ -30,15 +30,17 @@ namespace recordview {
 // A table over the caller's rows.
 class RowsModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     RowsModel(QStringList headers, std::function<QString(int row, int col)> cell, QObject* parent = nullptr);
     void setRowCount(int rows);
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_headers.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_headers.size());
+    }
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
 
-private:
+  private:
     QStringList m_headers;
     std::function<QString(int, int)> m_cell;
     int m_rows = 0;
@@ -47,7 +49,7 @@ private:
 // What both views share: the file, the dialogs, exports and the report.
 class RecordView : public QWidget {
     Q_OBJECT
-public:
+  public:
     RecordView(ctl::Dialogs& dialogs, RecordFile file, QString name, QWidget* parent);
     ~RecordView() override;
     const RecordFile& file() const { return m_file; }
@@ -59,12 +61,12 @@ public:
     // The printed report's text lines (the charts follow them).
     virtual QStringList reportText() const = 0;
 
-    bool exportCsv();                        // true when a file was written
+    bool exportCsv(); // true when a file was written
     bool exportPng(QWidget* chart, const QString& name);
     void printReport();
     QPrinter& printer();
 
-protected:
+  protected:
     void setStatus(const QString& text);
     QWidget* exportBar(); // Export CSV, Export PNG (a menu), Print / PDF
     ctl::Dialogs& d;
@@ -76,7 +78,7 @@ protected:
 
 class EventsView : public RecordView {
     Q_OBJECT
-public:
+  public:
     EventsView(ctl::Dialogs& dialogs, RecordFile file, QString name, QWidget* parent = nullptr);
     ~EventsView() override;
 
@@ -101,7 +103,7 @@ public:
     QList<QPair<QString, QWidget*>> charts() const override;
     QStringList reportText() const override;
 
-private:
+  private:
     bool keeps(const EventRow& e, const QString& needle, int statusChoice) const;
     QStringList m_lanes;
     std::vector<const EventRow*> m_shown;
@@ -120,7 +122,7 @@ private:
 
 class FaultsView : public RecordView {
     Q_OBJECT
-public:
+  public:
     FaultsView(ctl::Dialogs& dialogs, RecordFile file, QString name, QWidget* parent = nullptr);
 
     QTableView* table() const { return m_table; }
@@ -134,7 +136,7 @@ public:
     QList<QPair<QString, QWidget*>> charts() const override;
     QStringList reportText() const override;
 
-private:
+  private:
     QTableView* m_table;
     BarChart* m_causes;
     SeriesPlot* m_clearing;
@@ -145,13 +147,13 @@ private:
 // A window with the view of one file (or of the fault grid).
 class RecordWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     RecordWindow(ctl::Dialogs& dialogs, RecordFile file, const QString& name, QWidget* parent = nullptr);
     RecordView* view() const { return m_view; }
     EventsView* events() const;
     FaultsView* faults() const;
 
-private:
+  private:
     RecordView* m_view;
 };
 

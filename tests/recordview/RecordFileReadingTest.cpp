@@ -32,8 +32,14 @@ TEST(RecordFileReading, AnEventFileReadBackEqualsTheRecordsItCameFrom) {
         const recordview::EventRow& e = r.file.events[i];
         EXPECT_EQ(e.line, int(10 + i));
         EXPECT_EQ(e.recordNumber, events[i].recordNumber());
-        const QStringList cells = {e.status, e.date, e.time, e.alarm, e.trip, QString::number(e.runHours),
-                                   QString::number(e.imax), QString::number(e.vmin)};
+        const QStringList cells = {e.status,
+                                   e.date,
+                                   e.time,
+                                   e.alarm,
+                                   e.trip,
+                                   QString::number(e.runHours),
+                                   QString::number(e.imax),
+                                   QString::number(e.vmin)};
         EXPECT_EQ(cells, events[i].cells) << i;
     }
     EXPECT_EQ(r.file.events[4].when, QDateTime(QDate(2024, 3, 1), QTime(9, 1)));
@@ -52,8 +58,9 @@ TEST(RecordFileReading, AFaultFileReadBackEqualsTheGridItCameFrom) {
         const QStringList& g = grid[i];
         auto opt = [](const std::optional<int>& v) { return v ? QString::number(*v) : QString(); };
         EXPECT_EQ(QStringLiteral("  ") + QString::number(f.slot), g[0]);
-        EXPECT_EQ((QStringList{f.source, f.date, f.time, f.description, opt(f.runHours), opt(f.imax), opt(f.vmin)}),
-                  (QStringList{g[1], g[2], g[3], g[4].trimmed(), g[5], g[6], g[7]}))
+        EXPECT_EQ(
+            (QStringList{f.source, f.date, f.time, f.description, opt(f.runHours), opt(f.imax), opt(f.vmin)}),
+            (QStringList{g[1], g[2], g[3], g[4].trimmed(), g[5], g[6], g[7]}))
             << i;
         // The file leaves the clearing time out.
         EXPECT_FALSE(f.clearingMs.has_value());
@@ -118,20 +125,29 @@ TEST(RecordFileReading, ClearingTimeRule) {
     const Case cases[] = {
         {{}, false, "Breaker clearing time: none recorded."},
         {{60, 70, 80}, false, "Breaker clearing time: 3 fault(s), too few to judge a trend (last 80 ms)."},
-        {{50, 60, 70, 80}, true,
-         "Breaker needs maintenance: clearing time rose over the last three faults (60, 70, 80 ms), above the median "
+        {{50, 60, 70, 80},
+         true,
+         "Breaker needs maintenance: clearing time rose over the last three faults (60, 70, 80 ms), above "
+         "the median "
          "of the others (50 ms)."},
-        {{90, 100, 40, 60, 96}, true,
-         "Breaker needs maintenance: clearing time rose over the last three faults (40, 60, 96 ms), above the median "
+        {{90, 100, 40, 60, 96},
+         true,
+         "Breaker needs maintenance: clearing time rose over the last three faults (40, 60, 96 ms), above "
+         "the median "
          "of the others (95 ms)."},
-        {{90, 100, 40, 60, 95}, false,
+        {{90, 100, 40, 60, 95},
+         false,
          "Breaker clearing time: no rising trend (last three 40, 60, 95 ms; median of the others 95 ms)."},
-        {{50, 60, 70, 70}, false,
+        {{50, 60, 70, 70},
+         false,
          "Breaker clearing time: no rising trend (last three 60, 70, 70 ms; median of the others 50 ms)."},
-        {{50, 80, 70, 90}, false,
+        {{50, 80, 70, 90},
+         false,
          "Breaker clearing time: no rising trend (last three 80, 70, 90 ms; median of the others 50 ms)."},
-        {{50, 51, 60, 70, 80}, true,
-         "Breaker needs maintenance: clearing time rose over the last three faults (60, 70, 80 ms), above the median "
+        {{50, 51, 60, 70, 80},
+         true,
+         "Breaker needs maintenance: clearing time rose over the last three faults (60, 70, 80 ms), above "
+         "the median "
          "of the others (50.5 ms)."},
     };
     for (const Case& k : cases) {
@@ -144,41 +160,27 @@ TEST(RecordFileReading, ClearingTimeRule) {
 TEST(RecordFileReading, Summaries) {
     const recordview::ReadResult ev = recordview::readRecordFile(bytesOf(eventFile(someEvents())));
     ASSERT_TRUE(ev.ok);
-    EXPECT_EQ(recordview::summaryLines(ev.file, QStringLiteral("M12_events.xls")),
-              (QStringList{"File: M12_events.xls (events)",
-                           "Drive ID: PUMP-07\tDrive Name: Cooling water pump\tSerial Number: 40012345",
-                           "Events: 10",
-                           "First: 2024/03/01 08h00",
-                           "Last: 2024/03/02 12h00",
-                           "Per status:",
-                           "\tRunning\t1",
-                           "\tAlarm\t1",
-                           "\tTrip\t3",
-                           "\tStart\t3",
-                           "\tPower Up\t1",
-                           "\tSim Trip\t1",
-                           "Trips per cause:",
-                           "\tOvercurrent\t2",
-                           "\tUndervoltage\t1",
-                           "Simulated trips per cause:",
-                           "\tOvercurrent\t1",
-                           "Starts per day: 1.5 on average over 2 days with starts, at most 2 on 2024/03/02"}));
+    EXPECT_EQ(
+        recordview::summaryLines(ev.file, QStringLiteral("M12_events.xls")),
+        (QStringList{"File: M12_events.xls (events)",
+                     "Drive ID: PUMP-07\tDrive Name: Cooling water pump\tSerial Number: 40012345",
+                     "Events: 10", "First: 2024/03/01 08h00", "Last: 2024/03/02 12h00",
+                     "Per status:", "\tRunning\t1", "\tAlarm\t1", "\tTrip\t3", "\tStart\t3", "\tPower Up\t1",
+                     "\tSim Trip\t1", "Trips per cause:", "\tOvercurrent\t2", "\tUndervoltage\t1",
+                     "Simulated trips per cause:", "\tOvercurrent\t1",
+                     "Starts per day: 1.5 on average over 2 days with starts, at most 2 on 2024/03/02"}));
 
     const recordview::ReadResult fl =
         recordview::readRecordFile(bytesOf(records::faultFileLines(header(), faultGrid(), kSummary)));
     ASSERT_TRUE(fl.ok);
     EXPECT_EQ(recordview::summaryLines(fl.file, QStringLiteral("M12_faults.xls")),
-              (QStringList{"File: M12_faults.xls (faults)",
-                           "Drive ID: PUMP-07\tDrive Name: Cooling water pump\tSerial Number: 40012345",
-                           "Faults: 4 (3 Actual, 1 Simulation)",
-                           "First: 2024/03/06 10h00",
-                           "Last: 2024/03/09 10h00",
-                           "Trips per cause:",
-                           "\tOvercurrent\t2",
-                           "\tRTD 1 High Temperature\t1",
-                           "Simulated trips per cause:",
-                           "\tUndervoltage\t1",
-                           "Breaker clearing time: not in this file (the fault grid read from the relay has it)."}));
+              (QStringList{
+                  "File: M12_faults.xls (faults)",
+                  "Drive ID: PUMP-07\tDrive Name: Cooling water pump\tSerial Number: 40012345",
+                  "Faults: 4 (3 Actual, 1 Simulation)", "First: 2024/03/06 10h00", "Last: 2024/03/09 10h00",
+                  "Trips per cause:", "\tOvercurrent\t2", "\tRTD 1 High Temperature\t1",
+                  "Simulated trips per cause:", "\tUndervoltage\t1",
+                  "Breaker clearing time: not in this file (the fault grid read from the relay has it)."}));
 }
 
 #if defined(VQ_FRONTEND)
@@ -200,8 +202,7 @@ TEST(RecordFileReading, SummaryOnTheCommandLine) {
         env.remove(QStringLiteral("DISPLAY"));
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(VQ_FRONTEND), args);
-        if (!p.waitForFinished(30000))
-            return -1;
+        if (!p.waitForFinished(30000)) return -1;
         *out = QString::fromUtf8(p.readAllStandardOutput());
         *err = QString::fromUtf8(p.readAllStandardError());
         return p.exitCode();

@@ -35,15 +35,15 @@ inline QByteArray bytesOf(const QStringList& lines) {
 // A few events of every kind, oldest first, as the download writes them.
 inline std::vector<records::EventRecord> someEvents() {
     const Ev evs[] = {
-        {1390, 10, 24, 3, 1, 8, 0},                                  // power up
-        {1391, 9, 24, 3, 1, 8, 5},                                   // start
-        {1392, 1, 24, 3, 1, 8, 6},                                   // running
-        {1393, 3, 24, 3, 1, 9, 0, {6, 0, 0, 0, 0}},                  // alarm
-        {1394, 4, 24, 3, 1, 9, 1, {}, {1, 0, 0, 0, 0}, 120, 150, 230}, // trip: overcurrent
-        {1395, 9, 24, 3, 2, 7, 0},                                   // start, next day
-        {1396, 9, 24, 3, 2, 9, 30},                                  // start
-        {1397, 4, 24, 3, 2, 10, 0, {}, {0, 2, 0, 0, 0}, 125, 60, 180}, // trip: undervoltage
-        {1398, 132, 24, 3, 2, 11, 0, {}, {1, 0, 0, 0, 0}},           // simulated trip
+        {1390, 10, 24, 3, 1, 8, 0},                                     // power up
+        {1391, 9, 24, 3, 1, 8, 5},                                      // start
+        {1392, 1, 24, 3, 1, 8, 6},                                      // running
+        {1393, 3, 24, 3, 1, 9, 0, {6, 0, 0, 0, 0}},                     // alarm
+        {1394, 4, 24, 3, 1, 9, 1, {}, {1, 0, 0, 0, 0}, 120, 150, 230},  // trip: overcurrent
+        {1395, 9, 24, 3, 2, 7, 0},                                      // start, next day
+        {1396, 9, 24, 3, 2, 9, 30},                                     // start
+        {1397, 4, 24, 3, 2, 10, 0, {}, {0, 2, 0, 0, 0}, 125, 60, 180},  // trip: undervoltage
+        {1398, 132, 24, 3, 2, 11, 0, {}, {1, 0, 0, 0, 0}},              // simulated trip
         {1399, 4, 24, 3, 2, 12, 0, {}, {1, 0, 0, 0, 0}, 126, 170, 231}, // trip: overcurrent
     };
     std::vector<records::EventRecord> out;
@@ -73,16 +73,14 @@ inline QList<QStringList> faultGrid() {
         Fl f{slot};
         f.trips = {};
         for (const Fl& g : fls)
-            if (g.slot == slot)
-                f = g;
+            if (g.slot == slot) f = g;
         rows << records::decodeFault(rlink::RecordReader(fPayload(f))).cells;
     }
     return rows;
 }
 
 inline const QStringList kSummary = {QStringLiteral("Thermal Cap Curve Class (Sec): \t15"),
-                              QStringLiteral("Minimum Load_disable\t[x]")};
-
+                                     QStringLiteral("Minimum Load_disable\t[x]")};
 
 inline void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);

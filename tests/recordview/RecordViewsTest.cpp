@@ -23,7 +23,7 @@ using namespace rvtest;
 using recordview::RecordWindow;
 
 class RecordViewsTest : public FormFixture {
-protected:
+  protected:
     RecordWindow* openVia(const QString& path) {
         dialogs.fileAnswers.enqueue(path);
         controls().action(QStringLiteral("OpenRecords1"))->trigger();
@@ -48,8 +48,9 @@ TEST_F(RecordViewsTest, EventsFilteredByTextStatusAndDate) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Event records - M12_events.xls"));
     recordview::EventsView* v = w->events();
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->countsText(),
-              QStringLiteral("10 of 10 events shown: Running 1, Alarm 1, Trip 3, Start 3, Power Up 1, Sim Trip 1"));
+    EXPECT_EQ(
+        v->countsText(),
+        QStringLiteral("10 of 10 events shown: Running 1, Alarm 1, Trip 3, Start 3, Power Up 1, Sim Trip 1"));
     EXPECT_EQ(v->table()->model()->rowCount(), 10);
     EXPECT_EQ(v->table()->model()->index(4, 5).data().toString(), QStringLiteral("Overcurrent"));
 
@@ -88,7 +89,8 @@ TEST_F(RecordViewsTest, ChartsOfTheShownEvents) {
     EXPECT_EQ(v->valuesPlot()->series()[0].points.size(), 10u);
     EXPECT_EQ(v->valuesPlot()->series()[0].points[4].y(), 600); // the overcurrent trip: 150 x 4 %
     EXPECT_EQ(v->valuesPlot()->series()[1].points[7].y(), 180);
-    EXPECT_EQ(v->tripsChart()->accessibleDescription(), QStringLiteral("Overcurrent: 2, Undervoltage: 1, Sim: Overcurrent: 1"));
+    EXPECT_EQ(v->tripsChart()->accessibleDescription(),
+              QStringLiteral("Overcurrent: 2, Undervoltage: 1, Sim: Overcurrent: 1"));
 }
 
 TEST_F(RecordViewsTest, TimelineHoverClickAndZoom) {
@@ -130,11 +132,15 @@ TEST_F(RecordViewsTest, ExportsDoneCancelledFailed) {
     EXPECT_TRUE(v->exportCsv());
     QFile f(csv + QStringLiteral(".csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBFRec Nr,Status,Date,Time,Alarm Conditions,Trip Condition,Run Hrs,Imax (%),Vmin\r\n"
-                                      "5,Trip,2024/03/01,09h01,,Overcurrent,120,600,230\r\n"
-                                      "2,Trip,2024/03/02,10h00,,Undervoltage,125,240,180\r\n"
-                                      "0,Trip,2024/03/02,12h00,,Overcurrent,126,680,231\r\n"));
-    EXPECT_EQ(v->statusText(), QStringLiteral("3 rows exported to %1").arg(QDir::toNativeSeparators(csv + ".csv")));
+    EXPECT_EQ(
+        f.readAll(),
+        QByteArray(
+            "\xEF\xBB\xBFRec Nr,Status,Date,Time,Alarm Conditions,Trip Condition,Run Hrs,Imax (%),Vmin\r\n"
+            "5,Trip,2024/03/01,09h01,,Overcurrent,120,600,230\r\n"
+            "2,Trip,2024/03/02,10h00,,Undervoltage,125,240,180\r\n"
+            "0,Trip,2024/03/02,12h00,,Overcurrent,126,680,231\r\n"));
+    EXPECT_EQ(v->statusText(),
+              QStringLiteral("3 rows exported to %1").arg(QDir::toNativeSeparators(csv + ".csv")));
 
     const QString png = dir.filePath(QStringLiteral("timeline.png"));
     dialogs.fileAnswers.enqueue(png);
@@ -146,7 +152,8 @@ TEST_F(RecordViewsTest, ExportsDoneCancelledFailed) {
     const QString bad = dir.filePath(QStringLiteral("none/x.png"));
     dialogs.fileAnswers.enqueue(bad);
     EXPECT_FALSE(v->exportPng(v->timeline(), QStringLiteral("Timeline")));
-    EXPECT_TRUE(dialogs.lastText().startsWith(QStringLiteral("Cannot save file %1. ").arg(ctl::quotedPath(bad))));
+    EXPECT_TRUE(
+        dialogs.lastText().startsWith(QStringLiteral("Cannot save file %1. ").arg(ctl::quotedPath(bad))));
     EXPECT_EQ(v->statusText(), QStringLiteral("Nothing exported."));
 
     const QString pdf = dir.filePath(QStringLiteral("events.pdf"));
@@ -164,7 +171,8 @@ TEST_F(RecordViewsTest, ANonRecordFileIsRefusedWithItsLine) {
     const QString path = dir.filePath(QStringLiteral("other.xls"));
     writeBytes(path, "Drive ID .... : \tX\r\nsomething else\r\n");
     EXPECT_EQ(openVia(path), nullptr);
-    EXPECT_EQ(dialogs.lastText(), QStringLiteral("%1 cannot be shown.\rLine 2: expected \"Drive Name .. :\"").arg(ctl::quotedPath(path)));
+    EXPECT_EQ(dialogs.lastText(), QStringLiteral("%1 cannot be shown.\rLine 2: expected \"Drive Name .. :\"")
+                                      .arg(ctl::quotedPath(path)));
     EXPECT_EQ(dialogs.fileAsked.last()[2], QStringLiteral("Record files (*.xls *.part);;All files (*)"));
 }
 
@@ -176,9 +184,11 @@ TEST_F(RecordViewsTest, FaultsFromAFileAndFromTheGrid) {
     EXPECT_EQ(v->table()->model()->rowCount(), 35);
     EXPECT_EQ(v->table()->model()->index(0, 4).data().toString(), QStringLiteral("Overcurrent"));
     EXPECT_EQ(v->causesChart()->bars(),
-              (QList<QPair<QString, int>>{{"Overcurrent", 2}, {"RTD 1 High Temperature", 1}, {"Sim: Undervoltage", 1}}));
+              (QList<QPair<QString, int>>{
+                  {"Overcurrent", 2}, {"RTD 1 High Temperature", 1}, {"Sim: Undervoltage", 1}}));
     EXPECT_EQ(v->clearingText(),
-              QStringLiteral("Breaker clearing time: not in this file (the fault grid read from the relay has it)."));
+              QStringLiteral(
+                  "Breaker clearing time: not in this file (the fault grid read from the relay has it)."));
     EXPECT_FALSE(v->needsMaintenance());
 
     // The grid read from the relay: slot 1 is the newest; clearing times rise 110, 120, 150 ms
@@ -189,7 +199,8 @@ TEST_F(RecordViewsTest, FaultsFromAFileAndFromTheGrid) {
         for (int c = 0; c < 9; ++c)
             grid->setItem(r + 1, c, new QTableWidgetItem(rows[r][c]));
     grid->item(5, 0)->setText(QStringLiteral("  5"));
-    for (auto [c, text] : {std::pair{1, "Actual"}, {2, "2024/03/05"}, {3, "10h00"}, {4, " Overcurrent"}, {8, "60ms"}})
+    for (auto [c, text] :
+         {std::pair{1, "Actual"}, {2, "2024/03/05"}, {3, "10h00"}, {4, " Overcurrent"}, {8, "60ms"}})
         grid->item(5, c)->setText(QString::fromLatin1(text));
     grid->item(4, 8)->setText(QStringLiteral("110ms"));
     grid->item(3, 8)->setText(QStringLiteral("120ms"));
@@ -200,9 +211,11 @@ TEST_F(RecordViewsTest, FaultsFromAFileAndFromTheGrid) {
     recordview::FaultsView* g = form->findChildren<RecordWindow*>().last()->faults();
     ASSERT_NE(g, nullptr);
     EXPECT_TRUE(g->needsMaintenance());
-    EXPECT_EQ(g->clearingText(),
-              QStringLiteral("Breaker needs maintenance: clearing time rose over the last three faults (110, 120, 150 ms), "
-                             "above the median of the others (60 ms)."));
+    EXPECT_EQ(
+        g->clearingText(),
+        QStringLiteral(
+            "Breaker needs maintenance: clearing time rose over the last three faults (110, 120, 150 ms), "
+            "above the median of the others (60 ms)."));
     EXPECT_EQ(g->clearingPlot()->note(), g->clearingText());
     // Only actual faults count: the simulated one (slot 2) is not on the plot.
     EXPECT_EQ(g->clearingPlot()->series()[0].points.size(), 4u);
