@@ -2,6 +2,7 @@
 
 #include "app/FirstStart.h"
 #include "app/HeadlessCompare.h"
+#include "app/HeadlessSummary.h"
 #include "app/FrontPage.h"
 #include "app/HeadlessRecords.h"
 #include "app/HeadlessSettingsFile.h"
@@ -67,6 +68,7 @@ StartOptions parseCommandLine(const QStringList& arguments) {
     parser.addOptions(headlessRecordOptions());
     parser.addOptions(headlessSettingsFileOptions());
     parser.addOptions(headlessCompareOptions());
+    parser.addOptions(headlessSummaryOptions());
     parser.process(arguments);
     StartOptions o;
     o.port = parser.value(port);
@@ -138,6 +140,8 @@ int run(int argc, char** argv) {
         const passwords::ConsoleEchoOff quiet;
         return passwords::runSetAccess(dataDir, options.setAccess, in, out);
     }
+    if (wantsHeadlessSummary(argc, argv))
+        return runHeadlessSummary(argc, argv);
     if (wantsHeadlessCompare(argc, argv))
         return runHeadlessCompare(argc, argv);
     if (wantsHeadlessRecords(argc, argv))

@@ -30,11 +30,10 @@ constexpr int kUploadPatienceMs = 15000;
 // No message box: questions get the cautious answer; the last message is
 // kept for a port that would not open.
 class QuietDialogs : public ctl::Dialogs {
-public:
+  public:
     int message(ctl::MsgKind, const QString& text, int buttons, const QString& = {}) override {
         last = text;
-        if (buttons & ctl::No)
-            return ctl::No;
+        if (buttons & ctl::No) return ctl::No;
         return buttons & ctl::Cancel ? ctl::Cancel : ctl::Ok;
     }
     int exec(QDialog*) override { return QDialog::Rejected; }
@@ -65,8 +64,7 @@ struct Scratch {
         form = std::make_unique<TForm1>(o);
     }
     ~Scratch() {
-        if (form && form->ComPort1().connected())
-            form->Connect1Click();
+        if (form && form->ComPort1().connected()) form->Connect1Click();
     }
     settingsfile::Editors editors() {
         return settingsfile::editorsOf(form.get(), form->shell().controls, form->shell().st);
@@ -98,30 +96,29 @@ QStringList readRelay(const QString& port, QString* error) {
 
 QList<QCommandLineOption> headlessCompareOptions() {
     return {
-        QCommandLineOption(QString::fromLatin1(kDiff),
-                           QStringLiteral("Compares the settings file A with the file B (or with the relay on --port) "
-                                          "setting by setting, then exits (0 same, 1 different, 2 unreadable)."),
-                           QStringLiteral("A")),
-        QCommandLineOption(QString::fromLatin1(kFormat), QStringLiteral("With --diff: \"tab\" (default) or \"csv\"."),
+        QCommandLineOption(
+            QString::fromLatin1(kDiff),
+            QStringLiteral("Compares the settings file A with the file B (or with the relay on --port) "
+                           "setting by setting, then exits (0 same, 1 different, 2 unreadable)."),
+            QStringLiteral("A")),
+        QCommandLineOption(QString::fromLatin1(kFormat),
+                           QStringLiteral("With --diff: \"tab\" (default) or \"csv\"."),
                            QStringLiteral("FORMAT")),
     };
 }
 
 bool wantsHeadlessCompare(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--diff") == 0 || qstrncmp(argv[i], "--diff=", 7) == 0)
-            return true;
+        if (qstrcmp(argv[i], "--diff") == 0 || qstrncmp(argv[i], "--diff=", 7) == 0) return true;
     return false;
 }
 
 int runHeadlessCompare(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTextStream err(stderr), out(stdout);
     // Standard error lists the files' problems: Qt's own notes would read as more.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            QTextStream(stderr) << msg << Qt::endl;
+        if (type == QtCriticalMsg || type == QtFatalMsg) QTextStream(stderr) << msg << Qt::endl;
     });
     QApplication a(argc, argv);
     nameApplication();
@@ -136,8 +133,9 @@ int runHeadlessCompare(int argc, char** argv) {
         err << "vorquel-frontend: " << parser.errorText() << Qt::endl;
         return 2;
     }
-    const QString format = parser.isSet(QString::fromLatin1(kFormat)) ? parser.value(QString::fromLatin1(kFormat)).toLower()
-                                                                       : QStringLiteral("tab");
+    const QString format = parser.isSet(QString::fromLatin1(kFormat))
+                               ? parser.value(QString::fromLatin1(kFormat)).toLower()
+                               : QStringLiteral("tab");
     if (format != QLatin1String("tab") && format != QLatin1String("csv")) {
         err << "vorquel-frontend: --format is \"tab\" or \"csv\"" << Qt::endl;
         return 2;
@@ -151,8 +149,7 @@ int runHeadlessCompare(int argc, char** argv) {
 
     // The files: readable, a settings file, and without problems for the reader.
     QStringList paths = {parser.value(QString::fromLatin1(kDiff))};
-    if (!withRelay)
-        paths << rest.first();
+    if (!withRelay) paths << rest.first();
     QList<QByteArray> bytes;
     for (const QString& path : paths) {
         QByteArray b;
@@ -173,8 +170,7 @@ int runHeadlessCompare(int argc, char** argv) {
             problems = problems || r.hasErrors();
         }
     }
-    if (problems)
-        return 2;
+    if (problems) return 2;
 
     QList<QStringList> sides;
     for (const QByteArray& b : bytes)
@@ -198,13 +194,15 @@ int runHeadlessCompare(int argc, char** argv) {
     const compare::Comparison c = compare::compareSides(left, right);
     std::vector<const compare::Row*> differing;
     for (const compare::Row& r : c.rows)
-        if (r.differs())
-            differing.push_back(&r);
-    const QStringList lines =
-        format == QLatin1String("csv") ? compare::csvLines(differing, names[0], names[1]) : compare::tabLines(differing);
+        if (r.differs()) differing.push_back(&r);
+    const QStringList lines = format == QLatin1String("csv")
+                                  ? compare::csvLines(differing, names[0], names[1])
+                                  : compare::tabLines(differing);
     for (const QString& l : lines)
         out << l << '\n';
-    out << (format == QLatin1String("csv") ? compare::csvField(compare::countsText(c)) : compare::countsText(c)) << '\n';
+    out << (format == QLatin1String("csv") ? compare::csvField(compare::countsText(c))
+                                           : compare::countsText(c))
+        << '\n';
     out.flush();
     return c.matches() ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include "writeset/Install.h"
 #include "live/Install.h"
 #include "records/Install.h"
+#include "recordview/Install.h"
 #include "app/MainWindow.h"
 #include "service/Install.h"
 #include "settings/Install.h"
@@ -38,6 +39,7 @@ void installSubsystems(Shell& sh) {
     // After the records and the settings file: the audit drives both.
     audit::install(sh);
     compare::install(sh);
+    recordview::install(sh);
     // Last: its menu item comes after every other Options item.
     app::installLinkMonitor(sh);
 }

@@ -40,7 +40,9 @@ constexpr int kRelayPollMs = 100;
 const QColor kDiffers(255, 236, 140);
 const QColor kOneSided(222, 222, 222);
 
-QString sideWord(int side) { return side == 0 ? QStringLiteral("left") : QStringLiteral("right"); }
+QString sideWord(int side) {
+    return side == 0 ? QStringLiteral("left") : QStringLiteral("right");
+}
 
 } // namespace
 
@@ -69,8 +71,7 @@ QString CompareModel::stateText(const Row& row) {
 }
 
 QVariant CompareModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(m_rows.size()))
-        return {};
+    if (!index.isValid() || index.row() >= int(m_rows.size())) return {};
     const Row& r = *m_rows[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
@@ -91,14 +92,11 @@ QVariant CompareModel::data(const QModelIndex& index, int role) const {
         }
         break;
     case Qt::BackgroundRole:
-        if (r.differs())
-            return kDiffers;
-        if (r.oneSided())
-            return kOneSided;
+        if (r.differs()) return kDiffers;
+        if (r.oneSided()) return kOneSided;
         break;
     case Qt::ForegroundRole:
-        if (r.state != State::Same)
-            return QColor(Qt::black);
+        if (r.state != State::Same) return QColor(Qt::black);
         break;
     }
     return {};
@@ -151,10 +149,12 @@ void CompareWindow::build() {
         auto* row = new QHBoxLayout;
         auto* caption = new QLabel(side == 0 ? QStringLiteral("&Left:") : QStringLiteral("&Right:"));
         m_chooser[side] = new QComboBox;
-        m_chooser[side]->setObjectName(side == 0 ? QStringLiteral("cbCompareLeft") : QStringLiteral("cbCompareRight"));
+        m_chooser[side]->setObjectName(side == 0 ? QStringLiteral("cbCompareLeft")
+                                                 : QStringLiteral("cbCompareRight"));
         for (const char* name : kSourceNames)
             m_chooser[side]->addItem(QString::fromLatin1(name));
-        m_chooser[side]->setAccessibleName(side == 0 ? QStringLiteral("Left side") : QStringLiteral("Right side"));
+        m_chooser[side]->setAccessibleName(side == 0 ? QStringLiteral("Left side")
+                                                     : QStringLiteral("Right side"));
         caption->setBuddy(m_chooser[side]);
         m_choose[side] = new QPushButton(QStringLiteral("Choose..."));
         m_choose[side]->setAccessibleName(side == 0 ? QStringLiteral("Choose the left side")
@@ -168,7 +168,8 @@ void CompareWindow::build() {
         box->addLayout(row);
         box->addWidget(m_header[side]);
         sides->addLayout(box, 1);
-        connect(m_chooser[side], &QComboBox::currentIndexChanged, this, [this, side] { chooserChanged(side); });
+        connect(m_chooser[side], &QComboBox::currentIndexChanged, this,
+                [this, side] { chooserChanged(side); });
         connect(m_choose[side], &QPushButton::clicked, this,
                 [this, side] { setSide(side, Source(m_chooser[side]->currentIndex())); });
     }
@@ -239,13 +240,15 @@ void CompareWindow::build() {
     connect(m_useLeft, &QPushButton::clicked, this, &CompareWindow::useLeftValue);
     connect(m_useRight, &QPushButton::clicked, this, &CompareWindow::useRightValue);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CompareWindow::updateButtons);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CompareWindow::updateButtons);
 
     auto* next = new QShortcut(QKeySequence(Qt::Key_F8), this);
     connect(next, &QShortcut::activated, this, &CompareWindow::nextDifference);
     auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), this);
     connect(previous, &QShortcut::activated, this, &CompareWindow::previousDifference);
-    auto* copyKey = new QShortcut(QKeySequence::Copy, m_table, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    auto* copyKey =
+        new QShortcut(QKeySequence::Copy, m_table, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(copyKey, &QShortcut::activated, this, &CompareWindow::copySelection);
 }
 
@@ -258,8 +261,7 @@ void CompareWindow::openDefault() {
 }
 
 void CompareWindow::chooserChanged(int side) {
-    if (m_updatingChooser)
-        return;
+    if (m_updatingChooser) return;
     if (!setSide(side, Source(m_chooser[side]->currentIndex()))) {
         // The side keeps what it had: so does its chooser.
         const QSignalBlocker block(m_chooser[side]);
@@ -284,12 +286,12 @@ bool CompareWindow::setSide(int side, Source source, const QString& path) {
     case Source::Template: {
         QString file = path;
         if (file.isEmpty())
-            file = s.dialogs->openFileName(source == Source::File ? QStringLiteral("Compare with settings file")
-                                                                  : QStringLiteral("Compare with audit template"),
+            file = s.dialogs->openFileName(source == Source::File
+                                               ? QStringLiteral("Compare with settings file")
+                                               : QStringLiteral("Compare with audit template"),
                                            QFileInfo(m_sides[side].path).absolutePath(),
                                            source == Source::File ? kSetFilter : kTemplateFilter);
-        if (file.isEmpty())
-            return false;
+        if (file.isEmpty()) return false;
         QByteArray bytes;
         if (const QString error = settingsfile::readFile(file, &bytes); !error.isEmpty()) {
             s.dialogs->error(error);
@@ -314,8 +316,7 @@ bool CompareWindow::setSide(int side, Source source, const QString& path) {
         takeLines(side, editorsText(s));
         break;
     case Source::Relay:
-        if (!s.requireConnection())
-            return false;
+        if (!s.requireConnection()) return false;
         // The relay's records land in the editors: what they hold is kept and
         // put back once the read has ended.
         m_snapshot = takeSnapshot(s);
@@ -324,14 +325,11 @@ bool CompareWindow::setSide(int side, Source source, const QString& path) {
         m_sides[side].name = QStringLiteral("Relay on %1").arg(s.port->portName());
         m_sides[side].ready = false;
         const int other = 1 - side;
-        if (m_sides[other].source == Source::Editors)
-            takeLines(other, m_snapshot.lines);
+        if (m_sides[other].source == Source::Editors) takeLines(other, m_snapshot.lines);
         m_relaySide = side;
         s.st.auditReadComplete = false;
-        if (s.readAllSettings)
-            s.readAllSettings();
-        if (s.runTimers)
-            tmrRelayRead.start();
+        if (s.readAllSettings) s.readAllSettings();
+        if (s.runTimers) tmrRelayRead.start();
         setStatus(QStringLiteral("Reading the relay..."));
         break;
     }
@@ -341,8 +339,7 @@ bool CompareWindow::setSide(int side, Source source, const QString& path) {
         m_updatingChooser = false;
     }
     recompare();
-    if (source == Source::Relay)
-        setStatus(QStringLiteral("Reading the relay..."));
+    if (source == Source::Relay) setStatus(QStringLiteral("Reading the relay..."));
     return true;
 }
 
@@ -352,15 +349,13 @@ void CompareWindow::relayReadTick() {
         return;
     }
     const bool reading = s.st.sequentialReadActive || s.st.anyReadJob();
-    if (reading && s.connected())
-        return;
+    if (reading && s.connected()) return;
     tmrRelayRead.stop();
     const int side = m_relaySide;
     m_relaySide = -1;
     const bool complete = s.st.auditReadComplete && s.connected();
     QStringList relay;
-    if (complete)
-        relay = editorsText(s);
+    if (complete) relay = editorsText(s);
     restoreSnapshot(s, m_snapshot);
     if (complete) {
         takeLines(side, relay);
@@ -369,7 +364,8 @@ void CompareWindow::relayReadTick() {
     } else {
         m_sides[side].ready = false;
         recompare();
-        setStatus(QStringLiteral("The relay did not answer every block: nothing to compare on the %1.").arg(sideWord(side)));
+        setStatus(QStringLiteral("The relay did not answer every block: nothing to compare on the %1.")
+                      .arg(sideWord(side)));
     }
 }
 
@@ -387,7 +383,10 @@ void CompareWindow::recompare() {
         item->setData(Qt::UserRole, section);
     };
     if (!m_comparison.rows.empty()) {
-        add(QStringLiteral("All: %1 differ, %2 on one side").arg(m_comparison.differ).arg(m_comparison.oneSided), {});
+        add(QStringLiteral("All: %1 differ, %2 on one side")
+                .arg(m_comparison.differ)
+                .arg(m_comparison.oneSided),
+            {});
         for (const SectionCount& c : m_comparison.sections) {
             QString text = c.section + QStringLiteral(": ");
             if (c.differ == 0 && c.oneSided == 0)
@@ -412,8 +411,7 @@ void CompareWindow::refilter() {
     std::vector<const Row*> shown;
     shown.reserve(m_comparison.rows.size());
     for (const Row& r : m_comparison.rows) {
-        if (only && r.state == State::Same)
-            continue;
+        if (only && r.state == State::Same) continue;
         if (!needle.isEmpty() && !r.section.contains(needle, Qt::CaseInsensitive) &&
             !r.label.contains(needle, Qt::CaseInsensitive) && !r.left.contains(needle, Qt::CaseInsensitive) &&
             !r.right.contains(needle, Qt::CaseInsensitive))
@@ -427,8 +425,9 @@ void CompareWindow::refilter() {
 QString CompareWindow::headerText(int side) const {
     const SideState& st = m_sides[side];
     if (!st.ready)
-        return st.source == Source::Relay && m_relaySide == side ? QStringLiteral("%1: reading...").arg(st.name)
-                                                                  : QStringLiteral("%1: not chosen").arg(st.name);
+        return st.source == Source::Relay && m_relaySide == side
+                   ? QStringLiteral("%1: reading...").arg(st.name)
+                   : QStringLiteral("%1: not chosen").arg(st.name);
     const Identity& id = st.parsed.identity;
     auto orDash = [](const QString& t) { return t.isEmpty() ? kAbsent : t; };
     return QStringLiteral("%1: Date %2, Serial Number %3, Revision %4, File Rev %5")
@@ -443,14 +442,18 @@ void CompareWindow::updateHeader() {
 void CompareWindow::updateButtons() {
     const bool any = !selectedRows().empty();
     // A value goes into the editors only from the side that is not them.
-    m_useLeft->setEnabled(any && m_sides[1].source == Source::Editors && m_sides[0].source != Source::Editors &&
-                          m_relaySide < 0);
-    m_useRight->setEnabled(any && m_sides[0].source == Source::Editors && m_sides[1].source != Source::Editors &&
-                           m_relaySide < 0);
+    m_useLeft->setEnabled(any && m_sides[1].source == Source::Editors &&
+                          m_sides[0].source != Source::Editors && m_relaySide < 0);
+    m_useRight->setEnabled(any && m_sides[0].source == Source::Editors &&
+                           m_sides[1].source != Source::Editors && m_relaySide < 0);
 }
 
-void CompareWindow::setStatus(const QString& text) { m_status->setText(text); }
-QString CompareWindow::statusText() const { return m_status->text(); }
+void CompareWindow::setStatus(const QString& text) {
+    m_status->setText(text);
+}
+QString CompareWindow::statusText() const {
+    return m_status->text();
+}
 
 std::vector<int> CompareWindow::selectedRows() const {
     std::vector<int> rows;
@@ -462,15 +465,15 @@ std::vector<int> CompareWindow::selectedRows() const {
 
 void CompareWindow::moveToDifference(int step) {
     const auto& rows = m_model->rows();
-    if (rows.empty())
-        return;
+    if (rows.empty()) return;
     const int n = int(rows.size());
     const QModelIndex current = m_table->currentIndex();
     int at = current.isValid() ? current.row() : (step > 0 ? -1 : n);
     for (int i = 0; i < n; ++i) {
         at += step;
         if (at < 0 || at >= n) {
-            setStatus(step > 0 ? QStringLiteral("No further difference.") : QStringLiteral("No earlier difference."));
+            setStatus(step > 0 ? QStringLiteral("No further difference.")
+                               : QStringLiteral("No earlier difference."));
             return;
         }
         if (rows[size_t(at)]->state != State::Same) {
@@ -483,8 +486,12 @@ void CompareWindow::moveToDifference(int step) {
     }
 }
 
-void CompareWindow::nextDifference() { moveToDifference(1); }
-void CompareWindow::previousDifference() { moveToDifference(-1); }
+void CompareWindow::nextDifference() {
+    moveToDifference(1);
+}
+void CompareWindow::previousDifference() {
+    moveToDifference(-1);
+}
 
 void CompareWindow::jumpToSection(const QString& section) {
     const auto& rows = m_model->rows();
@@ -496,16 +503,14 @@ void CompareWindow::jumpToSection(const QString& section) {
             m_table->scrollTo(index, QAbstractItemView::PositionAtTop);
             return;
         }
-    if (!section.isEmpty())
-        setStatus(QStringLiteral("No row of %1 is shown.").arg(section));
+    if (!section.isEmpty()) setStatus(QStringLiteral("No row of %1 is shown.").arg(section));
 }
 
 QString CompareWindow::copySelection() {
     std::vector<const Row*> rows;
     for (int r : selectedRows())
         rows.push_back(m_model->rows()[size_t(r)]);
-    if (rows.empty())
-        return {};
+    if (rows.empty()) return {};
     const QString text = tabLines(rows).join(u'\n') + u'\n';
     QApplication::clipboard()->setText(text);
     setStatus(QStringLiteral("%1 rows copied.").arg(rows.size()));
@@ -520,10 +525,8 @@ bool CompareWindow::exportCsv() {
     QString path = s.dialogs->saveFileName(QStringLiteral("Export comparison"),
                                            QStringLiteral("Settings comparison.csv"),
                                            QStringLiteral("CSV files (*.csv);;All files (*)"));
-    if (path.isEmpty())
-        return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
+    if (path.isEmpty()) return false;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
     QByteArray bytes = "\xEF\xBB\xBF"; // spreadsheets read the text as UTF-8 then
     for (const QString& line : csvLines(m_model->rows(), m_sides[0].name, m_sides[1].name))
         bytes += line.toUtf8() + "\r\n";
@@ -532,7 +535,9 @@ bool CompareWindow::exportCsv() {
         setStatus(QStringLiteral("Nothing exported."));
         return false;
     }
-    setStatus(QStringLiteral("%1 rows exported to %2").arg(m_model->rows().size()).arg(QDir::toNativeSeparators(path)));
+    setStatus(QStringLiteral("%1 rows exported to %2")
+                  .arg(m_model->rows().size())
+                  .arg(QDir::toNativeSeparators(path)));
     return true;
 }
 
@@ -546,26 +551,31 @@ QStringList CompareWindow::reportLines() const {
     for (int side = 0; side < 2; ++side) {
         const SideState& st = m_sides[side];
         const Identity& id = st.parsed.identity;
-        out << fit(QStringLiteral(" %1 : %2").arg(side == 0 ? QStringLiteral("Left ") : QStringLiteral("Right"), st.name), 91);
-        out << fit(QStringLiteral("         Date : %1   Serial Number : %2").arg(id.date, id.serialNumber), 91);
-        out << fit(QStringLiteral("         Revision : %1   File Rev : %2").arg(id.firmware, id.fileRevision), 91);
+        out << fit(QStringLiteral(" %1 : %2")
+                       .arg(side == 0 ? QStringLiteral("Left ") : QStringLiteral("Right"), st.name),
+                   91);
+        out << fit(QStringLiteral("         Date : %1   Serial Number : %2").arg(id.date, id.serialNumber),
+                   91);
+        out << fit(QStringLiteral("         Revision : %1   File Rev : %2").arg(id.firmware, id.fileRevision),
+                   91);
     }
     out << QStringLiteral(" ") << fit(QStringLiteral(" ") + countsText(m_comparison), 91);
     if (!m_filter->text().trimmed().isEmpty())
         out << fit(QStringLiteral(" Filter : ") + m_filter->text().trimmed(), 91);
     out << QStringLiteral(" ");
     out << QStringLiteral(" %1 %2 %3 %4")
-               .arg(fit(QStringLiteral("Setting"), 33), fit(QStringLiteral("Left"), 21), fit(QStringLiteral("Right"), 21),
-                    QStringLiteral("State"));
+               .arg(fit(QStringLiteral("Setting"), 33), fit(QStringLiteral("Left"), 21),
+                    fit(QStringLiteral("Right"), 21), QStringLiteral("State"));
     QString section;
     for (const Row* r : m_model->rows()) {
         if (r->section != section) {
             section = r->section;
-            out << QStringLiteral(" ") << QStringLiteral(" ") + section << settingsfile::underline(QStringLiteral(" ") + section);
+            out << QStringLiteral(" ") << QStringLiteral(" ") + section
+                << settingsfile::underline(QStringLiteral(" ") + section);
         }
         out << QStringLiteral(" %1 %2 %3 %4")
-                   .arg(fit(r->label, 33), fit(withUnit(r->left, r->unit), 21), fit(withUnit(r->right, r->unit), 21),
-                        CompareModel::stateText(*r));
+                   .arg(fit(r->label, 33), fit(withUnit(r->left, r->unit), 21),
+                        fit(withUnit(r->right, r->unit), 21), CompareModel::stateText(*r));
     }
     return out;
 }
@@ -584,22 +594,22 @@ QPrinter& CompareWindow::printer() {
 void CompareWindow::printTable() {
     const QStringList lines = reportLines();
     const int pages = int(settingsfile::pagePlan(int(lines.size())).size());
-    if (s.dialogs->printDialog(&printer(), 1, pages) != QDialog::Accepted)
-        return;
+    if (s.dialogs->printDialog(&printer(), 1, pages) != QDialog::Accepted) return;
     if (const QString error = settingsfile::printReport(printer(), lines); !error.isEmpty()) {
         s.dialogs->error(error);
         setStatus(QStringLiteral("Nothing printed."));
         return;
     }
-    const bool toFile = printer().outputFormat() == QPrinter::PdfFormat && !printer().outputFileName().isEmpty();
-    setStatus(toFile ? QStringLiteral("Printed to %1").arg(QDir::toNativeSeparators(printer().outputFileName()))
-                     : QStringLiteral("Printed on %1").arg(printer().printerName()));
+    const bool toFile =
+        printer().outputFormat() == QPrinter::PdfFormat && !printer().outputFileName().isEmpty();
+    setStatus(toFile
+                  ? QStringLiteral("Printed to %1").arg(QDir::toNativeSeparators(printer().outputFileName()))
+                  : QStringLiteral("Printed on %1").arg(printer().printerName()));
 }
 
 void CompareWindow::useValues(int from) {
     const int editorsSide = 1 - from;
-    if (m_sides[editorsSide].source != Source::Editors || m_sides[from].source == Source::Editors)
-        return;
+    if (m_sides[editorsSide].source != Source::Editors || m_sides[from].source == Source::Editors) return;
     QStringList failed;
     int applied = 0;
     // Copies: applying a value rebuilds the comparison the rows point into.

@@ -33,26 +33,28 @@ enum class Source { File, Template, Editors, Relay };
 // The rows the window shows.
 class CompareModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     enum Column { StateCol, SectionCol, SettingCol, LeftCol, RightCol, UnitCol, Columns };
     using QAbstractTableModel::QAbstractTableModel;
     void setRows(std::vector<const Row*> rows, const QString& leftName, const QString& rightName);
     const std::vector<const Row*>& rows() const { return m_rows; }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : Columns; }
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     // "differs", "only left", "only right" or empty.
     static QString stateText(const Row& row);
 
-private:
+  private:
     std::vector<const Row*> m_rows;
     QString m_left, m_right;
 };
 
 class CompareWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     CompareWindow(Shell& sh, QWidget* parent = nullptr);
     ~CompareWindow() override;
 
@@ -85,9 +87,9 @@ public:
     void nextDifference();     // F8
     void previousDifference(); // Shift+F8
     void jumpToSection(const QString& section);
-    QString copySelection();   // Ctrl+C: the selected rows as tab-separated lines
-    bool exportCsv();          // true when a file was written
-    void printTable();         // through the print dialog, a PDF file at first
+    QString copySelection(); // Ctrl+C: the selected rows as tab-separated lines
+    bool exportCsv();        // true when a file was written
+    void printTable();       // through the print dialog, a PDF file at first
     void useLeftValue() { useValues(0); }
     void useRightValue() { useValues(1); }
 
@@ -97,7 +99,7 @@ public:
 
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
-private:
+  private:
     struct SideState {
         Source source = Source::Editors;
         QString path;

@@ -21,7 +21,9 @@ using settingsfile::Rule;
 
 namespace {
 
-settingsfile::Editors editorsOf(Shell& sh) { return settingsfile::editorsOf(sh.window, sh.controls, sh.st); }
+settingsfile::Editors editorsOf(Shell& sh) {
+    return settingsfile::editorsOf(sh.window, sh.controls, sh.st);
+}
 
 // The identity fields the relay fills; a settings file would put its own in them.
 const char* const kIdentity[] = {"mbDriveID", "mbUserName"};
@@ -29,8 +31,7 @@ const char* const kIdentity[] = {"mbDriveID", "mbUserName"};
 QString setNumber(ctl::SpinEdit* spin, const QString& value) {
     bool ok = false;
     const int v = value.toInt(&ok);
-    if (!ok)
-        return QStringLiteral("\"%1\" is no number").arg(value);
+    if (!ok) return QStringLiteral("\"%1\" is no number").arg(value);
     if (v < spin->minValue() || v > spin->maxValue())
         return QStringLiteral("%1 is outside %2 to %3").arg(v).arg(spin->minValue()).arg(spin->maxValue());
     spin->setValue(v);
@@ -50,8 +51,7 @@ QString selectItem(ctl::ComboList* list, const QString& value) {
 }
 
 QString setTextOrNumber(const ctl::Controls& c, const QString& name, const QString& value) {
-    if (auto* spin = qobject_cast<ctl::SpinEdit*>(c.object(name)))
-        return setNumber(spin, value);
+    if (auto* spin = qobject_cast<ctl::SpinEdit*>(c.object(name))) return setNumber(spin, value);
     c.setText(name, value);
     return {};
 }
@@ -74,8 +74,9 @@ QString applyField(Shell& sh, const settingsfile::Field& f, const QString& value
     case Rule::Item:
         return selectItem(c.combo(control), value);
     case Rule::Voltage:
-        return selectItem(c.combo(rlink::gateStrict(sh.revision(), QStringLiteral("Rev 5c")) ? QStringLiteral("cbVSelector01")
-                                                                                            : QStringLiteral("cbVSelector")),
+        return selectItem(c.combo(rlink::gateStrict(sh.revision(), QStringLiteral("Rev 5c"))
+                                      ? QStringLiteral("cbVSelector01")
+                                      : QStringLiteral("cbVSelector")),
                           value);
     case Rule::ElType:
         if (value != QLatin1String("INST") && value != QLatin1String("IDMT"))
@@ -103,26 +104,24 @@ QString applyField(Shell& sh, const settingsfile::Field& f, const QString& value
         ctl::SpinEdit* sec = c.spin(QString::fromLatin1(f.aux));
         bool okP = false, okS = false;
         const int p = primary.toInt(&okP), s = secondary.toInt(&okS);
-        if (!okP || !okS || p < prim->minValue() || p > prim->maxValue() || s < sec->minValue() || s > sec->maxValue())
+        if (!okP || !okS || p < prim->minValue() || p > prim->maxValue() || s < sec->minValue() ||
+            s > sec->maxValue())
             return QStringLiteral("\"%1\" is no ratio these editors take").arg(value);
         prim->setValue(p);
         sec->setValue(s);
         return {};
     }
     case Rule::Mask: {
-        if (value.size() != 8)
-            return QStringLiteral("\"%1\" is no truth table").arg(value);
+        if (value.size() != 8) return QStringLiteral("\"%1\" is no truth table").arg(value);
         int mask = 0;
         for (int r = 0; r < 8; ++r) {
             if (value[r] != u'0' && value[r] != u'1')
                 return QStringLiteral("\"%1\" is no truth table").arg(value);
-            if (value[r] == u'1')
-                mask |= 1 << r;
+            if (value[r] == u'1') mask |= 1 << r;
         }
         c.setText(control, QString::number(mask));
         if (control == QLatin1String("ebLF1_Table"))
-            if (auto h = editorsOf(sh).handlers.value(QStringLiteral("truthTableView")))
-                h();
+            if (auto h = editorsOf(sh).handlers.value(QStringLiteral("truthTableView"))) h();
         return {};
     }
     }
@@ -137,8 +136,7 @@ QString applyNet(Shell& sh, const settingsfile::NetLabel& l, const QString& valu
         return {};
     case NetKind::Address: {
         const QStringList groups = value.split(u':');
-        if (groups.size() != 4)
-            return QStringLiteral("\"%1\" is no address").arg(value);
+        if (groups.size() != 4) return QStringLiteral("\"%1\" is no address").arg(value);
         for (int g = 0; g < 4; ++g) {
             bool ok = false;
             const int v = groups[g].toInt(&ok);
@@ -155,13 +153,13 @@ QString applyNet(Shell& sh, const settingsfile::NetLabel& l, const QString& valu
     case NetKind::Bit:
     case NetKind::Word: {
         QTableWidget* grid = c.grid(l.controls[0]);
-        const QStringList& list = l.kind == NetKind::Bit ? config::fieldbus::bitList() : config::fieldbus::wordList();
+        const QStringList& list =
+            l.kind == NetKind::Bit ? config::fieldbus::bitList() : config::fieldbus::wordList();
         for (int i = 0; i < list.size(); ++i)
             if (list[i].trimmed() == value) {
                 config::fieldbus::setCellIndex(grid, l.row, l.col, i);
                 // A 32-bit value takes both of its words, as the picker does it.
-                if (l.kind == NetKind::Word)
-                    config::fieldbus::pairWords(grid, l.row, i);
+                if (l.kind == NetKind::Word) config::fieldbus::pairWords(grid, l.row, i);
                 return {};
             }
         return QStringLiteral("the list has no item \"%1\"").arg(value);
@@ -172,7 +170,9 @@ QString applyNet(Shell& sh, const settingsfile::NetLabel& l, const QString& valu
 
 } // namespace
 
-QStringList editorsText(Shell& sh) { return settingsfile::buildLines(editorsOf(sh)); }
+QStringList editorsText(Shell& sh) {
+    return settingsfile::buildLines(editorsOf(sh));
+}
 
 EditorsSnapshot takeSnapshot(Shell& sh) {
     EditorsSnapshot s;
@@ -203,12 +203,9 @@ void restoreSnapshot(Shell& sh, const EditorsSnapshot& snapshot) {
 }
 
 QString applyToEditors(Shell& sh, const Entry& entry) {
-    if (!entry.valid)
-        return QStringLiteral("\"%1\" is not a value of this setting").arg(entry.value);
-    if (entry.net)
-        return applyNet(sh, *entry.net, entry.value);
-    if (entry.field)
-        return applyField(sh, *entry.field, entry.value);
+    if (!entry.valid) return QStringLiteral("\"%1\" is not a value of this setting").arg(entry.value);
+    if (entry.net) return applyNet(sh, *entry.net, entry.value);
+    if (entry.field) return applyField(sh, *entry.field, entry.value);
     return QStringLiteral("no editor takes it");
 }
 

@@ -58,8 +58,7 @@ const char* const kProtocols[] = {"None",       "Profibus-DP", "Modbus-RTU",  "C
 
 int protocolIndex(const QString& text) {
     for (int i = 0; i < int(std::size(kProtocols)); ++i)
-        if (text == QLatin1String(kProtocols[i]))
-            return i;
+        if (text == QLatin1String(kProtocols[i])) return i;
     return -1;
 }
 
@@ -67,25 +66,27 @@ QString sectionOf(const Field& f) {
     if (f.line >= 11 && f.line <= 44 && f.col >= settingsfile::kRightColumn)
         return QString::fromLatin1(kFeatures);
     for (const SectionRange& s : kSections)
-        if (f.line >= s.first && f.line <= s.last)
-            return QString::fromLatin1(s.title);
+        if (f.line >= s.first && f.line <= s.last) return QString::fromLatin1(s.title);
     return {};
 }
 
-bool asciiDigit(QChar ch) { return ch >= u'0' && ch <= u'9'; }
+bool asciiDigit(QChar ch) {
+    return ch >= u'0' && ch <= u'9';
+}
 
 // " Max. load setting 01. : " -> "Max. load setting 01"; the dots only fill.
 QString cleanLabel(const QString& label) {
     QString s = label.trimmed();
-    if (s.endsWith(u':'))
-        s.chop(1);
+    if (s.endsWith(u':')) s.chop(1);
     s = s.trimmed();
     while (s.endsWith(u'.'))
         s.chop(1);
     return s.trimmed();
 }
 
-QString cols(const QString& s, int col, int width) { return width > 0 ? s.mid(col - 1, width) : s.mid(col - 1); }
+QString cols(const QString& s, int col, int width) {
+    return width > 0 ? s.mid(col - 1, width) : s.mid(col - 1);
+}
 
 // A decimal number as the editor would hold it; `ok` false when none.
 QString number(const QString& digits, bool* ok) {
@@ -94,24 +95,22 @@ QString number(const QString& digits, bool* ok) {
     while (magnitude.size() > 1 && magnitude.startsWith(u'0'))
         magnitude.remove(0, 1);
     *ok = !magnitude.isEmpty();
-    if (magnitude == QLatin1String("0"))
-        minus = false;
+    if (magnitude == QLatin1String("0")) minus = false;
     return minus ? QStringLiteral("-") + magnitude : magnitude;
 }
 
 class Parser {
-public:
+  public:
     explicit Parser(const QStringList& lines) : L(lines) {}
     Parsed run();
 
-private:
+  private:
     QString line(int i) const { return i >= 0 && i < L.size() ? L[i] : QString(); }
     bool has(int i) const { return i >= 0 && i < L.size(); }
     int find(const QString& label, int from, int to) const {
         const QString key = label.trimmed();
         for (int i = qMax(0, from); i < to && i < L.size(); ++i)
-            if (L[i].contains(key))
-                return i;
+            if (L[i].contains(key)) return i;
         return -1;
     }
     void add(Entry e) { out.entries.push_back(std::move(e)); }
@@ -139,13 +138,11 @@ void Parser::identity() {
     }
     const QString l5 = line(5);
     const qsizetype model = l5.indexOf(QLatin1String("Model : "));
-    if (model >= 0)
-        id.model = l5.mid(model + 8).trimmed();
+    if (model >= 0) id.model = l5.mid(model + 8).trimmed();
 }
 
 void Parser::field(const Field& f, int lineNo, int order, const QString& section) {
-    if (!has(lineNo))
-        return; // the text ends before this line: the side does not carry it
+    if (!has(lineNo)) return; // the text ends before this line: the side does not carry it
     const QString s = line(lineNo);
     Entry e;
     e.order = order;
@@ -159,8 +156,7 @@ void Parser::field(const Field& f, int lineNo, int order, const QString& section
     // The filter line's label follows the firmware: the file's own words.
     if (f.rule == Rule::Word && s.size() >= settingsfile::kWordColumn) {
         const QString written = cleanLabel(s.mid(settingsfile::kRightColumn - 1, 25));
-        if (!written.isEmpty())
-            e.label = written;
+        if (!written.isEmpty()) e.label = written;
     }
     bool ok = s.size() >= f.minLen;
     const QString text = cols(s, f.col, f.width);
@@ -186,8 +182,7 @@ void Parser::field(const Field& f, int lineNo, int order, const QString& section
     case Rule::LoopLevel: {
         QString gathered;
         for (QChar ch : text)
-            if (asciiDigit(ch) || (f.rule == Rule::Level && ch == u'-'))
-                gathered += ch;
+            if (asciiDigit(ch) || (f.rule == Rule::Level && ch == u'-')) gathered += ch;
         const bool signOk = gathered.lastIndexOf(u'-') <= 0;
         bool num = false;
         const QString n = number(gathered, &num);
@@ -228,8 +223,7 @@ void Parser::field(const Field& f, int lineNo, int order, const QString& section
     case Rule::Hex: {
         QString hex;
         for (QChar ch : text.toUpper())
-            if (asciiDigit(ch) || (ch >= u'A' && ch <= u'F'))
-                hex += ch;
+            if (asciiDigit(ch) || (ch >= u'A' && ch <= u'F')) hex += ch;
         bool num = false;
         const qulonglong v = hex.toULongLong(&num, 16);
         ok = ok && num;
@@ -239,8 +233,9 @@ void Parser::field(const Field& f, int lineNo, int order, const QString& section
     case Rule::YesNo: {
         const QString ch = s.mid(25, 1).toUpper();
         ok = ok && (ch == QLatin1String("Y") || ch == QLatin1String("N"));
-        e.value = ch == QLatin1String("Y") ? QStringLiteral("Yes") : ch == QLatin1String("N") ? QStringLiteral("No")
-                                                                                             : s.mid(25).trimmed();
+        e.value = ch == QLatin1String("Y")   ? QStringLiteral("Yes")
+                  : ch == QLatin1String("N") ? QStringLiteral("No")
+                                             : s.mid(25).trimmed();
         break;
     }
     case Rule::Mask:
@@ -255,8 +250,7 @@ void Parser::masks(int order) {
     static const std::vector<const Field*> firstCells = [] {
         std::vector<const Field*> v;
         for (const Field& f : settingsfile::fields())
-            if (f.rule == Rule::Mask && f.digits == 0)
-                v.push_back(&f);
+            if (f.rule == Rule::Mask && f.digits == 0) v.push_back(&f);
         return v;
     }();
     for (int k = 1; k <= int(firstCells.size()); ++k) {
@@ -294,8 +288,7 @@ void Parser::net(int module, int protocol, int from, int to, bool chained, int o
             else
                 at = found;
         }
-        if (found < 0)
-            continue; // a missing line: that side does not carry the setting
+        if (found < 0) continue; // a missing line: that side does not carry the setting
         Entry e;
         e.order = order + protocol * 1000 + int(i);
         e.section = QString::fromLatin1(module ? kExtComms : kComms);
@@ -359,30 +352,29 @@ Parsed Parser::run() {
         if (f.line >= 251 && f.line <= 266 && code < settingsfile::kRevision01B)
             continue; // files before 01B have no 4 to 20 mA outputs
         if (f.rule == Rule::Mask) {
-            if (!masksDone)
-                masks(int(i) * 10);
+            if (!masksDone) masks(int(i) * 10);
             masksDone = true;
             continue;
         }
         field(f, f.line, int(i) * 10, sectionOf(f));
     }
-    if (!out.entries.empty())
-        out.identity.driveId = out.entries[0].value;
-    if (out.entries.size() > 1)
-        out.identity.driveName = out.entries[1].value;
+    if (!out.entries.empty()) out.identity.driveId = out.entries[0].value;
+    if (out.entries.size() > 1) out.identity.driveName = out.entries[1].value;
 
     // Communication module: type, then the protocol's fixed or labelled lines.
     const QString comms = QString::fromLatin1(kComms);
-    const int typeLine = code < settingsfile::kRevision01B ? settingsfile::kOldCommsTypeLine : settingsfile::kCommsTypeLine;
+    const int typeLine =
+        code < settingsfile::kRevision01B ? settingsfile::kOldCommsTypeLine : settingsfile::kCommsTypeLine;
     field(settingsfile::commsTypeField(), typeLine, kCommsOrder, comms);
     const int protocol = has(typeLine) ? protocolIndex(line(typeLine).mid(25).trimmed()) : -1;
     for (const Field& f : settingsfile::protocolFields(protocol))
         field(f, typeLine + f.line, kCommsOrder + protocol * 100 + f.line, comms);
     const int last = int(L.size()) - 1;
-    const int extHeader =
-        find(QStringLiteral("External Communication Module Settings"), settingsfile::kCommsTypeLine + 1, last);
+    const int extHeader = find(QStringLiteral("External Communication Module Settings"),
+                               settingsfile::kCommsTypeLine + 1, last);
     if ((protocol == 4 || protocol == 5) && code >= settingsfile::kRevision01B)
-        net(0, protocol, settingsfile::kCommsTypeLine, extHeader >= 0 ? extHeader : last, false, kCommsNetOrder);
+        net(0, protocol, settingsfile::kCommsTypeLine, extHeader >= 0 ? extHeader : last, false,
+            kCommsNetOrder);
 
     // External module (files from 02A on).
     if (code >= settingsfile::kRevision02A && extHeader >= 0) {
@@ -399,8 +391,7 @@ Parsed Parser::run() {
             }();
             field(extType, typeAt, kExtOrder, QString::fromLatin1(kExtComms));
             const int ext = protocolIndex(line(typeAt).mid(settingsfile::kLabelValueColumn - 1).trimmed());
-            if (ext == 4 || ext == 5)
-                net(1, ext, typeAt, last, true, kExtNetOrder);
+            if (ext == 4 || ext == 5) net(1, ext, typeAt, last, true, kExtNetOrder);
         }
     }
     return out;
@@ -408,7 +399,9 @@ Parsed Parser::run() {
 
 } // namespace
 
-Parsed parseSettings(const QStringList& lines) { return Parser(lines).run(); }
+Parsed parseSettings(const QStringList& lines) {
+    return Parser(lines).run();
+}
 
 Comparison compareSides(const Parsed& left, const Parsed& right) {
     Comparison c;
@@ -426,8 +419,7 @@ Comparison compareSides(const Parsed& left, const Parsed& right) {
         pairs.emplace_back(&e, rightByKey.value(e.key));
     }
     for (const Entry& e : right.entries)
-        if (!leftKeys.contains(e.key))
-            pairs.emplace_back(nullptr, &e);
+        if (!leftKeys.contains(e.key)) pairs.emplace_back(nullptr, &e);
     std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
         const Entry* x = a.first ? a.first : a.second;
         const Entry* y = b.first ? b.first : b.second;
@@ -446,7 +438,10 @@ Comparison compareSides(const Parsed& left, const Parsed& right) {
         row.right = r ? r->value : kAbsent;
         row.leftEntry = l;
         row.rightEntry = r;
-        row.state = !l ? State::RightOnly : !r ? State::LeftOnly : l->value == r->value ? State::Same : State::Differs;
+        row.state = !l                     ? State::RightOnly
+                    : !r                   ? State::LeftOnly
+                    : l->value == r->value ? State::Same
+                                           : State::Differs;
         if (c.sections.empty() || c.sections.back().section != row.section)
             c.sections.push_back({row.section});
         SectionCount& s = c.sections.back();
@@ -465,7 +460,8 @@ Comparison compareSides(const Parsed& left, const Parsed& right) {
     // A section that comes back later (none in today's layout) still counts once.
     std::vector<SectionCount> merged;
     for (const SectionCount& s : c.sections) {
-        auto it = std::find_if(merged.begin(), merged.end(), [&](const SectionCount& m) { return m.section == s.section; });
+        auto it = std::find_if(merged.begin(), merged.end(),
+                               [&](const SectionCount& m) { return m.section == s.section; });
         if (it == merged.end()) {
             merged.push_back(s);
         } else {
@@ -487,8 +483,7 @@ QString countsText(const Comparison& c) {
 }
 
 QString withUnit(const QString& value, const QString& unit) {
-    if (value == kAbsent || unit.isEmpty() || value.isEmpty())
-        return value;
+    if (value == kAbsent || unit.isEmpty() || value.isEmpty()) return value;
     return value + u' ' + unit;
 }
 
@@ -500,8 +495,8 @@ QStringList tabLines(const std::vector<const Row*>& rows) {
         return s;
     };
     for (const Row* r : rows)
-        out << clean(r->section) + u'\t' + clean(r->label) + u'\t' + clean(withUnit(r->left, r->unit)) + u'\t' +
-                   clean(withUnit(r->right, r->unit));
+        out << clean(r->section) + u'\t' + clean(r->label) + u'\t' + clean(withUnit(r->left, r->unit)) +
+                   u'\t' + clean(withUnit(r->right, r->unit));
     return out;
 }
 
@@ -518,8 +513,8 @@ QStringList csvLines(const std::vector<const Row*>& rows, const QString& leftNam
     out.reserve(qsizetype(rows.size()) + 1);
     out << QStringLiteral("Section,Setting,%1,%2,Unit").arg(csvField(leftName), csvField(rightName));
     for (const Row* r : rows)
-        out << csvField(r->section) + u',' + csvField(r->label) + u',' + csvField(r->left) + u',' + csvField(r->right) +
-                   u',' + csvField(r->unit);
+        out << csvField(r->section) + u',' + csvField(r->label) + u',' + csvField(r->left) + u',' +
+                   csvField(r->right) + u',' + csvField(r->unit);
     return out;
 }
 

@@ -40,9 +40,9 @@ struct Entry {
 struct Identity {
     QString fileRevision; // "03A"
     int revisionCode = 0;
-    QString date;         // "2016/03/14 Time : 09h05"
+    QString date; // "2016/03/14 Time : 09h05"
     QString serialNumber;
-    QString firmware;     // "Rev 5c"
+    QString firmware; // "Rev 5c"
     QString model;
     QString driveId, driveName;
 };
@@ -79,13 +79,13 @@ struct Row {
 
 struct SectionCount {
     QString section;
-    int settings = 0;  // rows of the section
+    int settings = 0; // rows of the section
     int differ = 0;
     int oneSided = 0;
 };
 
 struct Comparison {
-    std::vector<Row> rows; // in file order
+    std::vector<Row> rows;              // in file order
     std::vector<SectionCount> sections; // in file order, every section with a row
     int same = 0, differ = 0, oneSided = 0;
     bool matches() const { return differ == 0; }

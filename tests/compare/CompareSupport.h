@@ -37,8 +37,7 @@ inline QStringList patched(QStringList lines, const QList<Patch>& patches) {
 inline std::vector<const compare::Row*> differing(const compare::Comparison& c) {
     std::vector<const compare::Row*> out;
     for (const compare::Row& r : c.rows)
-        if (r.differs())
-            out.push_back(&r);
+        if (r.differs()) out.push_back(&r);
     return out;
 }
 

@@ -20,7 +20,7 @@ using compare::CompareWindow;
 using compare::Source;
 
 class CompareWindowTest : public FormFixture {
-protected:
+  protected:
     // File > Compare Settings..., answering the file dialog with `file`.
     CompareWindow* open(const QString& file) {
         dialogs.fileAnswers.enqueue(file);
@@ -29,14 +29,14 @@ protected:
     }
     QString saved(const QString& name) {
         const QString path = dir.filePath(name);
-        EXPECT_EQ(settingsfile::saveAtomically(path, settingsfile::renderSettings(sftest::editorsOf(*form))), QString());
+        EXPECT_EQ(settingsfile::saveAtomically(path, settingsfile::renderSettings(sftest::editorsOf(*form))),
+                  QString());
         return path;
     }
     static int shownRow(CompareWindow* w, const char* key) {
         const auto& rows = w->model()->rows();
         for (int i = 0; i < int(rows.size()); ++i)
-            if (rows[size_t(i)]->key == QLatin1String(key))
-                return i;
+            if (rows[size_t(i)]->key == QLatin1String(key)) return i;
         return -1;
     }
     static void select(CompareWindow* w, int row) {
@@ -59,15 +59,18 @@ TEST_F(CompareWindowTest, OpensWithTheEditorsBesideAFile) {
     EXPECT_EQ(w->source(0), Source::Editors);
     EXPECT_EQ(w->sideName(0), QStringLiteral("Editors"));
     EXPECT_EQ(w->sideName(1), QStringLiteral("busy.set"));
-    EXPECT_EQ(w->headerText(1),
-              QStringLiteral("busy.set: Date 2016/03/14 Time : 09h05, Serial Number 40012345, Revision Rev 5c, File Rev 03A"));
+    EXPECT_EQ(
+        w->headerText(1),
+        QStringLiteral(
+            "busy.set: Date 2016/03/14 Time : 09h05, Serial Number 40012345, Revision Rev 5c, File Rev 03A"));
     const compare::Comparison& c = w->comparison();
     EXPECT_GT(c.differ, 100);
     // Only the differences are shown at first.
     EXPECT_TRUE(w->onlyDifferencesBox()->isChecked());
     EXPECT_EQ(w->model()->rowCount(), c.differ + c.oneSided);
-    EXPECT_EQ(w->model()->headerData(compare::CompareModel::RightCol, Qt::Horizontal, Qt::DisplayRole).toString(),
-              QStringLiteral("busy.set"));
+    EXPECT_EQ(
+        w->model()->headerData(compare::CompareModel::RightCol, Qt::Horizontal, Qt::DisplayRole).toString(),
+        QStringLiteral("busy.set"));
     EXPECT_EQ(w->sectionList()->item(0)->text(),
               QStringLiteral("All: %1 differ, %2 on one side").arg(c.differ).arg(c.oneSided));
     EXPECT_EQ(w->statusText(), compare::countsText(c));
@@ -98,7 +101,8 @@ TEST_F(CompareWindowTest, FilterNavigationAndCopy) {
     const auto& rows = w->model()->rows();
     ASSERT_FALSE(rows.empty());
     for (const compare::Row* r : rows)
-        EXPECT_TRUE(r->label.contains(QStringLiteral("Timer A"), Qt::CaseInsensitive)) << r->label.toStdString();
+        EXPECT_TRUE(r->label.contains(QStringLiteral("Timer A"), Qt::CaseInsensitive))
+            << r->label.toStdString();
     const int filtered = w->model()->rowCount();
     w->onlyDifferencesBox()->setChecked(false);
     EXPECT_GE(w->model()->rowCount(), filtered);
@@ -120,7 +124,8 @@ TEST_F(CompareWindowTest, FilterNavigationAndCopy) {
 
     // A click on a section jumps to its first row.
     w->jumpToSection(QStringLiteral("Relays"));
-    EXPECT_EQ(w->model()->rows()[size_t(w->table()->currentIndex().row())]->section, QStringLiteral("Relays"));
+    EXPECT_EQ(w->model()->rows()[size_t(w->table()->currentIndex().row())]->section,
+              QStringLiteral("Relays"));
 
     w->onlyDifferencesBox()->setChecked(true);
     const int mlc = shownRow(w, "seMLC");
@@ -135,9 +140,9 @@ TEST_F(CompareWindowTest, FilterNavigationAndCopy) {
 
 TEST_F(CompareWindowTest, UseTheFilesValueInTheEditors) {
     const QString file = dir.filePath(QStringLiteral("bogus.set"));
-    ASSERT_EQ(settingsfile::saveAtomically(
-                  file, settingsfile::joinLines(cmptest::patched(cmptest::goldenLines(QStringLiteral("busy.set")),
-                                                                 {{75, "AnaIn2 Lo_wf", "Bogus"}}))),
+    ASSERT_EQ(settingsfile::saveAtomically(file, settingsfile::joinLines(cmptest::patched(
+                                                     cmptest::goldenLines(QStringLiteral("busy.set")),
+                                                     {{75, "AnaIn2 Lo_wf", "Bogus"}}))),
               QString());
     CompareWindow* w = open(file);
     const int mlc = shownRow(w, "seMLC");
@@ -155,17 +160,23 @@ TEST_F(CompareWindowTest, UseTheFilesValueInTheEditors) {
     EXPECT_EQ(w->statusText(), QStringLiteral("1 values put into the editors."));
     // The page's change rule ran: the settings count as changed.
     EXPECT_FALSE(st().SettingsSaved);
-    EXPECT_TRUE(controls().group(QStringLiteral("ParamSettings"))->caption().endsWith(QStringLiteral(" - User Settings")));
+    EXPECT_TRUE(controls()
+                    .group(QStringLiteral("ParamSettings"))
+                    ->caption()
+                    .endsWith(QStringLiteral(" - User Settings")));
 
     // A value the editor cannot take is named, and the editor keeps its own.
     const int before = controls().combo(QStringLiteral("cbTmrA_Start"))->itemIndex();
     select(w, shownRow(w, "cbTmrA_Start"));
     w->useRightValue();
     EXPECT_EQ(controls().combo(QStringLiteral("cbTmrA_Start"))->itemIndex(), before);
-    EXPECT_EQ(w->statusText(),
-              QStringLiteral("0 values put into the editors. Not taken: Timer A start input: the list has no item \"Bogus\""));
-    EXPECT_EQ(dialogs.lastText(),
-              QStringLiteral("Not taken by the editors:\rTimer A start input: the list has no item \"Bogus\""));
+    EXPECT_EQ(
+        w->statusText(),
+        QStringLiteral(
+            "0 values put into the editors. Not taken: Timer A start input: the list has no item \"Bogus\""));
+    EXPECT_EQ(
+        dialogs.lastText(),
+        QStringLiteral("Not taken by the editors:\rTimer A start input: the list has no item \"Bogus\""));
     // Nothing went to the relay.
     EXPECT_FALSE(st().txSettingsJob);
     EXPECT_FALSE(st().txLogicJob);
@@ -184,16 +195,20 @@ TEST_F(CompareWindowTest, ExportCsvDoneCancelledFailed) {
     EXPECT_TRUE(w->exportCsv());
     QFile f(path + QStringLiteral(".csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBFSection,Setting,Editors,busy.set,Unit\r\nSettings,Max. load setting 01,") +
-                               QByteArray::number(controls().spin(QStringLiteral("seMLC"))->value()) + ",85,%\r\n");
-    EXPECT_EQ(w->statusText(), QStringLiteral("1 rows exported to %1").arg(QDir::toNativeSeparators(path + ".csv")));
+    EXPECT_EQ(
+        f.readAll(),
+        QByteArray("\xEF\xBB\xBFSection,Setting,Editors,busy.set,Unit\r\nSettings,Max. load setting 01,") +
+            QByteArray::number(controls().spin(QStringLiteral("seMLC"))->value()) + ",85,%\r\n");
+    EXPECT_EQ(w->statusText(),
+              QStringLiteral("1 rows exported to %1").arg(QDir::toNativeSeparators(path + ".csv")));
 
     const int shownBefore = int(dialogs.shown.size());
     const QString bad = dir.filePath(QStringLiteral("no/such/folder/diff.csv"));
     dialogs.fileAnswers.enqueue(bad);
     EXPECT_FALSE(w->exportCsv());
     ASSERT_EQ(int(dialogs.shown.size()), shownBefore + 1);
-    EXPECT_TRUE(dialogs.lastText().startsWith(QStringLiteral("Cannot save file %1. ").arg(ctl::quotedPath(bad))))
+    EXPECT_TRUE(
+        dialogs.lastText().startsWith(QStringLiteral("Cannot save file %1. ").arg(ctl::quotedPath(bad))))
         << dialogs.lastText().toStdString();
     EXPECT_EQ(w->statusText(), QStringLiteral("Nothing exported."));
     EXPECT_FALSE(QFile::exists(bad));
@@ -204,7 +219,8 @@ TEST_F(CompareWindowTest, PrintsTheTableToPdf) {
     const QStringList lines = w->reportLines();
     EXPECT_EQ(lines[3].trimmed(), QStringLiteral("Left  : Editors"));
     EXPECT_EQ(lines[6].trimmed(), QStringLiteral("Right : busy.set"));
-    EXPECT_EQ(lines[7].trimmed(), QStringLiteral("Date : 2016/03/14 Time : 09h05   Serial Number : 40012345"));
+    EXPECT_EQ(lines[7].trimmed(),
+              QStringLiteral("Date : 2016/03/14 Time : 09h05   Serial Number : 40012345"));
     EXPECT_EQ(lines[8].trimmed(), QStringLiteral("Revision : Rev 5c   File Rev : 03A"));
     for (const QString& l : lines)
         EXPECT_LE(l.size(), 91) << l.toStdString();
@@ -233,7 +249,8 @@ TEST_F(CompareWindowTest, ASideThatCannotBeRead) {
     }
     const int differ = w->comparison().differ;
     EXPECT_FALSE(w->setSide(1, Source::File, shortFile));
-    EXPECT_EQ(dialogs.lastText(), QStringLiteral("%1: Line count not matching").arg(QDir::toNativeSeparators(shortFile)));
+    EXPECT_EQ(dialogs.lastText(),
+              QStringLiteral("%1: Line count not matching").arg(QDir::toNativeSeparators(shortFile)));
     EXPECT_FALSE(w->setSide(1, Source::File, dir.filePath(QStringLiteral("none.set"))));
     EXPECT_TRUE(dialogs.lastText().startsWith(QStringLiteral("Cannot open file ")));
     // The side keeps what it had.

@@ -9,7 +9,7 @@
 namespace {
 
 class HeadlessDiffTest : public ::testing::Test {
-protected:
+  protected:
     int run(const QStringList& args) {
         QProcess fe;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -38,9 +38,11 @@ protected:
 TEST_F(HeadlessDiffTest, ExitCodesAndLines) {
     const QStringList busy = cmptest::goldenLines(QStringLiteral("busy.set"));
     const QString a = write(QStringLiteral("a.set"), busy);
-    const QString same = write(QStringLiteral("same.set"), cmptest::patched(busy, {{165, " 178 Sec", "0178 Sec"}}));
-    const QString b = write(QStringLiteral("b.set"), cmptest::patched(busy, {{11, "085", "090"},
-                                                                             {272, "171:238:049:116", "171:238:049:117"}}));
+    const QString same =
+        write(QStringLiteral("same.set"), cmptest::patched(busy, {{165, " 178 Sec", "0178 Sec"}}));
+    const QString b =
+        write(QStringLiteral("b.set"),
+              cmptest::patched(busy, {{11, "085", "090"}, {272, "171:238:049:116", "171:238:049:117"}}));
     const QString bad = write(QStringLiteral("bad.set"), cmptest::patched(busy, {{11, "085", "12a"}}));
     const QString shortFile = write(QStringLiteral("short.set"), busy.mid(0, 100));
     const int total = int(compare::parseSettings(busy).entries.size());
@@ -53,7 +55,11 @@ TEST_F(HeadlessDiffTest, ExitCodesAndLines) {
         QString err;
     };
     const Case cases[] = {
-        {"same", {"--diff", a, same}, 0, QStringLiteral("0 settings differ, 0 only on one side, %1 the same\n").arg(total), ""},
+        {"same",
+         {"--diff", a, same},
+         0,
+         QStringLiteral("0 settings differ, 0 only on one side, %1 the same\n").arg(total),
+         ""},
         {"different",
          {"--diff", a, b},
          1,
@@ -71,15 +77,28 @@ TEST_F(HeadlessDiffTest, ExitCodesAndLines) {
                         "\"2 settings differ, 0 only on one side, %1 the same\"\n")
              .arg(total - 2),
          ""},
-        {"a file with problems", {"--diff", a, bad}, 2, "", "bad.set: MLC 01 value incorrect : 12a changed to 10 %.\n"},
+        {"a file with problems",
+         {"--diff", a, bad},
+         2,
+         "",
+         "bad.set: MLC 01 value incorrect : 12a changed to 10 %.\n"},
         {"no settings file", {"--diff", shortFile, a}, 2, "", "short.set: Line count not matching\n"},
         {"a missing file",
          {"--diff", a, dir.filePath(QStringLiteral("none.set"))},
          2,
          "",
-         QStringLiteral("Cannot open file \"%1\". No such file or directory.\n").arg(dir.filePath(QStringLiteral("none.set")))},
-        {"one side only", {"--diff", a}, 2, "", "vorquel-frontend: give --diff A.set B.set or --diff A.set --port PORT\n"},
-        {"unknown format", {"--diff", a, b, "--format", "xml"}, 2, "", "vorquel-frontend: --format is \"tab\" or \"csv\"\n"},
+         QStringLiteral("Cannot open file \"%1\". No such file or directory.\n")
+             .arg(dir.filePath(QStringLiteral("none.set")))},
+        {"one side only",
+         {"--diff", a},
+         2,
+         "",
+         "vorquel-frontend: give --diff A.set B.set or --diff A.set --port PORT\n"},
+        {"unknown format",
+         {"--diff", a, b, "--format", "xml"},
+         2,
+         "",
+         "vorquel-frontend: --format is \"tab\" or \"csv\"\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -97,7 +116,8 @@ TEST_F(HeadlessDiffTest, AgainstTheRelay) {
     EXPECT_EQ(err, QString());
     const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 2);
-    EXPECT_TRUE(out.contains(QStringLiteral("\nSettings\tMax. load setting 01\t85 %\t"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("\nSettings\tMax. load setting 01\t85 %\t")))
+        << out.toStdString();
     EXPECT_TRUE(lines.last().contains(QStringLiteral(" settings differ, "))) << lines.last().toStdString();
     // A port that does not exist cannot be read.
     EXPECT_EQ(run({"--diff", a, "--port", dir.filePath(QStringLiteral("ttyNone"))}), 2);

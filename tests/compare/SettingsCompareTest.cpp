@@ -3,8 +3,8 @@
 
 namespace {
 
-using compare::State;
 using cmptest::Patch;
+using compare::State;
 
 TEST(SettingsCompare, AFileMatchesItself) {
     const QStringList busy = cmptest::goldenLines(QStringLiteral("busy.set"));
@@ -15,16 +15,31 @@ TEST(SettingsCompare, AFileMatchesItself) {
     EXPECT_EQ(c.differ, 0);
     EXPECT_EQ(c.oneSided, 0);
     EXPECT_EQ(c.same, int(a.entries.size()));
-    EXPECT_EQ(compare::countsText(c), QStringLiteral("0 settings differ, 0 only on one side, %1 the same").arg(c.same));
+    EXPECT_EQ(compare::countsText(c),
+              QStringLiteral("0 settings differ, 0 only on one side, %1 the same").arg(c.same));
     // Every section of the file has its rows, in the file's order.
     QStringList sections;
     for (const compare::SectionCount& s : c.sections)
         sections << s.section;
-    EXPECT_EQ(sections, (QStringList{"Drive", "Settings", "Features Selected", "Logic Tables", "Timers", "Counters",
-                                     "Latches", "Pulse Generator", "Real Time Clock", "Other Logic Functions",
-                                     "Location Selector And Feedback", "Starter Inputs", "Starter Timers", "Relays",
-                                     "External Digital Field Input Delays", "RTD Module", "4 to 20 mA Current Loops",
-                                     "4 to 20 mA Outputs", "Communication Module Settings",
+    EXPECT_EQ(sections, (QStringList{"Drive",
+                                     "Settings",
+                                     "Features Selected",
+                                     "Logic Tables",
+                                     "Timers",
+                                     "Counters",
+                                     "Latches",
+                                     "Pulse Generator",
+                                     "Real Time Clock",
+                                     "Other Logic Functions",
+                                     "Location Selector And Feedback",
+                                     "Starter Inputs",
+                                     "Starter Timers",
+                                     "Relays",
+                                     "External Digital Field Input Delays",
+                                     "RTD Module",
+                                     "4 to 20 mA Current Loops",
+                                     "4 to 20 mA Outputs",
+                                     "Communication Module Settings",
                                      "External Communication Module Settings"}));
 }
 
@@ -57,11 +72,13 @@ TEST(SettingsCompare, HeaderAndSettingsAsTheFileHoldsThem) {
         {"cbCommsProtocol", "Communication Module Settings", "Communication Type", "Modbus/TCP", ""},
         {"seIntCommsMBTCP_IPv4:seIntCommsMBTCP_IPv3:seIntCommsMBTCP_IPv2:seIntCommsMBTCP_IPv1",
          "Communication Module Settings", "IP address", "171:238:049:116", ""},
-        {"IntCommsModbusTCP_AssBits[1,1]", "Communication Module Settings", "Cyclic Word In A Bit 00", "EarthFault_af",
-         ""},
+        {"IntCommsModbusTCP_AssBits[1,1]", "Communication Module Settings", "Cyclic Word In A Bit 00",
+         "EarthFault_af", ""},
         {"seIntCommsMBTCP_TimeOut", "Communication Module Settings", "Time out value", "46", "Seconds"},
-        {"cbExtCommsTypeSel", "External Communication Module Settings", "External Communication Type", "PROFINET", ""},
-        {"edExtCommsPROFINET_DeviceName", "External Communication Module Settings", "Device Name", "ext-dev-7", ""},
+        {"cbExtCommsTypeSel", "External Communication Module Settings", "External Communication Type",
+         "PROFINET", ""},
+        {"edExtCommsPROFINET_DeviceName", "External Communication Module Settings", "Device Name",
+         "ext-dev-7", ""},
     };
     for (const Want& w : wants) {
         const auto it = std::find_if(p.entries.begin(), p.entries.end(),
@@ -89,17 +106,42 @@ TEST(SettingsCompare, OneSettingOfEachKind) {
     };
     const Case cases[] = {
         {"number", {11, "085", "090"}, "Settings", "Max. load setting 01", "85", "90"},
-        {"list item", {75, "AnaIn2 Lo_wf", "InService"}, "Timers", "Timer A start input", "AnaIn2 Lo_wf", "InService"},
-        {"grid cell", {276, "EarthFault_af", "LoFreq_af"}, "Communication Module Settings", "Cyclic Word In A Bit 00",
-         "EarthFault_af", "LoFreq_af"},
-        {"text", {334, "ext-dev-7", "ext-dev-8"}, "External Communication Module Settings", "Device Name", "ext-dev-7",
+        {"list item",
+         {75, "AnaIn2 Lo_wf", "InService"},
+         "Timers",
+         "Timer A start input",
+         "AnaIn2 Lo_wf",
+         "InService"},
+        {"grid cell",
+         {276, "EarthFault_af", "LoFreq_af"},
+         "Communication Module Settings",
+         "Cyclic Word In A Bit 00",
+         "EarthFault_af",
+         "LoFreq_af"},
+        {"text",
+         {334, "ext-dev-7", "ext-dev-8"},
+         "External Communication Module Settings",
+         "Device Name",
+         "ext-dev-7",
          "ext-dev-8"},
-        {"IP address", {272, "171:238:049:116", "171:238:049:117"}, "Communication Module Settings", "IP address",
-         "171:238:049:116", "171:238:049:117"},
-        {"word", {11, "Connected   ", "Disconnected"}, "Features Selected", "IO expander connected", "Connected",
+        {"IP address",
+         {272, "171:238:049:116", "171:238:049:117"},
+         "Communication Module Settings",
+         "IP address",
+         "171:238:049:116",
+         "171:238:049:117"},
+        {"word",
+         {11, "Connected   ", "Disconnected"},
+         "Features Selected",
+         "IO expander connected",
+         "Connected",
          "Disconnected"},
-        {"truth table", {52, " |0|0|0| |0 |", " |0|0|0| |1 |"}, "Logic Tables", "Logic function 1 table (000 to 111)",
-         nullptr, nullptr},
+        {"truth table",
+         {52, " |0|0|0| |0 |", " |0|0|0| |1 |"},
+         "Logic Tables",
+         "Logic function 1 table (000 to 111)",
+         nullptr,
+         nullptr},
     };
     const compare::Parsed a = compare::parseSettings(busy);
     for (const Case& k : cases) {
@@ -172,8 +214,9 @@ TEST(SettingsCompare, AnotherProtocol) {
     const compare::Parsed busy = compare::parseSettings(cmptest::goldenLines(QStringLiteral("busy.set")));
     const compare::Parsed canbus = compare::parseSettings(cmptest::goldenLines(QStringLiteral("canbus.set")));
     const compare::Comparison c = compare::compareSides(busy, canbus);
-    const auto type = std::find_if(c.rows.begin(), c.rows.end(),
-                                   [](const compare::Row& r) { return r.key == QLatin1String("cbCommsProtocol"); });
+    const auto type = std::find_if(c.rows.begin(), c.rows.end(), [](const compare::Row& r) {
+        return r.key == QLatin1String("cbCommsProtocol");
+    });
     ASSERT_NE(type, c.rows.end());
     EXPECT_EQ(type->left, QStringLiteral("Modbus/TCP"));
     EXPECT_EQ(type->right, QStringLiteral("CANbus"));
@@ -233,10 +276,12 @@ TEST(SettingsCompare, Lines) {
     EXPECT_EQ(compare::tabLines(rows),
               (QStringList{"Settings\tMax. load setting 01\t85 %\t90 %",
                            "External Communication Module Settings\tDevice Name\text-dev-7\tdev, \"7\""}));
-    EXPECT_EQ(compare::csvLines(rows, QStringLiteral("a.set"), QStringLiteral("b,2.set")),
-              (QStringList{"Section,Setting,a.set,\"b,2.set\",Unit", "Settings,Max. load setting 01,85,90,%",
-                           "External Communication Module Settings,Device Name,ext-dev-7,\"dev, \"\"7\"\"\","}));
-    EXPECT_EQ(compare::countsText(c), QStringLiteral("2 settings differ, 0 only on one side, %1 the same").arg(c.same));
+    EXPECT_EQ(
+        compare::csvLines(rows, QStringLiteral("a.set"), QStringLiteral("b,2.set")),
+        (QStringList{"Section,Setting,a.set,\"b,2.set\",Unit", "Settings,Max. load setting 01,85,90,%",
+                     "External Communication Module Settings,Device Name,ext-dev-7,\"dev, \"\"7\"\"\","}));
+    EXPECT_EQ(compare::countsText(c),
+              QStringLiteral("2 settings differ, 0 only on one side, %1 the same").arg(c.same));
 }
 
 } // namespace
