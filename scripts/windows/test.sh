@@ -60,7 +60,9 @@ trap cleanup EXIT
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 prepare_prefix() {
-  wine wineboot --init >/dev/null 2>&1 && wineserver -w
+  # One server for every run below; what it prints is no test output.
+  wineserver -p >/dev/null 2>&1
+  wine wineboot --init >/dev/null 2>&1
   # Qt, libsodium and the MinGW run time, as PATH entries for every program.
   local dirs=("$prefix/bin") d
   if [ -e "$build/win-dll-dirs.txt" ]; then
@@ -70,7 +72,11 @@ prepare_prefix() {
   WINEPATH=""
   for d in "${dirs[@]}"; do WINEPATH+="$(winpath "$d");"; done
   export WINEPATH="${WINEPATH%;}"
-  wineserver -p # one server for all the runs below
+  # The first Qt program in a new prefix waits for Wine's first-start work.
+  local first
+  first="$(ls "$build"/tests/*.exe 2>/dev/null | head -n1)"
+  [ -n "$first" ] && wine "$first" --gtest_list_tests >/dev/null 2>&1
+  return 0
 }
 
 # Each ctest test counts in the summary.
@@ -109,11 +115,13 @@ end_to_end() {
   ln -sf "$dev" "$WINEPREFIX/dosdevices/com5"
   mkdir -p "$work/data"
   local rc=0
-  timeout 300 wine "$build/vorquel-frontend.exe" --port COM5 --data-dir "$(winpath "$work/data")" \
+  timeout -s KILL 120 wine "$build/vorquel-frontend.exe" --port COM5 --data-dir "$(winpath "$work/data")" \
     --save-settings "$(winpath "$work/out.set")" > "$work/save.out" 2>&1 || rc=$?
   kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; sim_pid=""
   if [ $rc -ne 0 ] || [ ! -s "$work/out.set" ]; then
     echo "the Windows front end saved no settings from COM5 (exit $rc):"; cat "$work/save.out"
+    echo "(Wine's serial emulation: WaitCommEvent on a pseudo-terminal gives up, since the terminal has no"
+    echo " modem lines (TIOCMGET fails) and no receive counter (TIOCGICOUNT); see README, Windows)"
     return 1
   fi
   # The file the Windows program wrote, read by the Linux program.
@@ -133,7 +141,7 @@ installer() {
   local saved_path="$WINEPATH"
   export WINEPATH=""
   local rc=0
-  timeout 300 wine "$exe" /S || rc=$?
+  timeout -s KILL 300 wine "$exe" /S || rc=$?
   wineserver -w
   local root="$WINEPREFIX/drive_c/Program Files/Vorquel Frontend"
   local f
@@ -144,7 +152,7 @@ installer() {
     [ -e "$root/$f" ] || { echo "not installed: $f"; rc=1; }
   done
   local version
-  version="$(cd "$work" && timeout 120 wine "$root/bin/vorquel-frontend.exe" --version 2>&1 | tr -d '\r')"
+  version="$(cd "$work" && timeout -s KILL 120 wine "$root/bin/vorquel-frontend.exe" --version 2>&1 | tr -d '\r')"
   export WINEPATH="$saved_path"
   local want
   want="Vorquel Frontend $(sed -n 's/^project(vorquel-frontend VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")"
