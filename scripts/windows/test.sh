@@ -5,7 +5,7 @@
 #      mapped to COM5, the Windows front end saving the relay's settings from
 #      COM5, the file checked by the Linux front end's --check;
 #   3. the installer run silently (/S) into the prefix, the installed front end
-#      started with --version.
+#      started with --version and --check.
 # Ends with one summary line: "N passed, N failed".
 #
 #   BUILD_DIR        the Windows build (default ${XDG_CACHE_HOME:-~/.cache}/vorquel-win/build-frontend)
@@ -151,16 +151,20 @@ installer() {
            Uninstall.exe; do
     [ -e "$root/$f" ] || { echo "not installed: $f"; rc=1; }
   done
-  local version
-  version="$(cd "$work" && timeout -s KILL 120 wine "$root/bin/vorquel-frontend.exe" --version 2>&1 | tr -d '\r')"
-  export WINEPATH="$saved_path"
-  local want
-  want="Vorquel Frontend $(sed -n 's/^project(vorquel-frontend VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")"
-  if [ "$version" != "$want" ]; then
-    echo "the installed program says \"$version\", expected \"$want\""
-    rc=1
+  # --version: Qt shows it in a message box when no console is attached (the
+  # case under Wine), so only its exit code is seen; --check prints.
+  local bin="$root/bin/vorquel-frontend.exe" out
+  (cd "$work" && timeout -s KILL 120 wine "$bin" --version >/dev/null 2>&1) || { echo "--version failed"; rc=1; }
+  cp "$here/tests/settings/golden/busy.set" "$work/busy.set"
+  out="$(cd "$work" && timeout -s KILL 120 wine "$bin" --check "$(winpath "$work/busy.set")" 2>&1)" ||
+    { echo "--check of a good file failed: $out"; rc=1; }
+  local missing=0
+  out="$(cd "$work" && timeout -s KILL 120 wine "$bin" --check "$(winpath "$work/missing.set")" 2>&1)" || missing=$?
+  if [ $missing -ne 2 ] || [[ "$out" != *"Cannot open file"*missing.set* ]]; then
+    echo "--check of a missing file: exit $missing, \"$out\""; rc=1
   fi
-  [ $rc -eq 0 ] && echo "   installed into C:\\Program Files\\Vorquel Frontend; --version: $version"
+  export WINEPATH="$saved_path"
+  [ $rc -eq 0 ] && echo "   installed into C:\\Program Files\\Vorquel Frontend; --version and --check run from there"
   return $rc
 }
 
@@ -168,7 +172,7 @@ t_all=$SECONDS
 timed "wine prefix" prepare_prefix
 timed "test programs under wine" unit_tests
 timed "end to end on COM5" end_to_end; result "end to end: relay on COM5, settings saved, checked on Linux" $?
-timed "installer" installer; result "installer /S, installed --version" $?
+timed "installer" installer; result "installer /S, installed program runs" $?
 echo "== all done in $((SECONDS - t_all)) s"
 for f in "${failures[@]}"; do echo "FAILED: $f"; done
 echo "$passed passed, $failed failed"
