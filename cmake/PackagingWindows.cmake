@@ -97,6 +97,8 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME "${CMAKE_INSTALL_BINDIR}\\\\vorquel-frontend.
 set(CPACK_NSIS_MUI_FINISHPAGE_RUN vorquel-frontend.exe)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MODIFY_PATH OFF)
+# A 64-bit installer for a 64-bit program (NSIS builds 32-bit ones unless told).
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 if(VQ_WIN_ICON)
   set(CPACK_NSIS_MUI_ICON "${VQ_WIN_ICON}")
   set(CPACK_NSIS_MUI_UNIICON "${VQ_WIN_ICON}")

@@ -5,7 +5,7 @@
 #      mapped to COM5, the Windows front end saving the relay's settings from
 #      COM5, the file checked by the Linux front end's --check;
 #   3. the installer run silently (/S) into the prefix, the installed front end
-#      started with --version.
+#      started with --version and --check.
 # Ends with one summary line: "N passed, N failed".
 #
 #   BUILD_DIR        the Windows build (default ${XDG_CACHE_HOME:-~/.cache}/vorquel-win/build-frontend)
@@ -60,7 +60,9 @@ trap cleanup EXIT
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 prepare_prefix() {
-  wine wineboot --init >/dev/null 2>&1 && wineserver -w
+  # One server for every run below; what it prints is no test output.
+  wineserver -p >/dev/null 2>&1
+  wine wineboot --init >/dev/null 2>&1
   # Qt, libsodium and the MinGW run time, as PATH entries for every program.
   local dirs=("$prefix/bin") d
   if [ -e "$build/win-dll-dirs.txt" ]; then
@@ -70,7 +72,11 @@ prepare_prefix() {
   WINEPATH=""
   for d in "${dirs[@]}"; do WINEPATH+="$(winpath "$d");"; done
   export WINEPATH="${WINEPATH%;}"
-  wineserver -p # one server for all the runs below
+  # The first Qt program in a new prefix waits for Wine's first-start work.
+  local first
+  first="$(ls "$build"/tests/*.exe 2>/dev/null | head -n1)"
+  [ -n "$first" ] && wine "$first" --gtest_list_tests >/dev/null 2>&1
+  return 0
 }
 
 # Each ctest test counts in the summary.
@@ -109,11 +115,13 @@ end_to_end() {
   ln -sf "$dev" "$WINEPREFIX/dosdevices/com5"
   mkdir -p "$work/data"
   local rc=0
-  timeout 300 wine "$build/vorquel-frontend.exe" --port COM5 --data-dir "$(winpath "$work/data")" \
+  timeout -s KILL 120 wine "$build/vorquel-frontend.exe" --port COM5 --data-dir "$(winpath "$work/data")" \
     --save-settings "$(winpath "$work/out.set")" > "$work/save.out" 2>&1 || rc=$?
   kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; sim_pid=""
   if [ $rc -ne 0 ] || [ ! -s "$work/out.set" ]; then
     echo "the Windows front end saved no settings from COM5 (exit $rc):"; cat "$work/save.out"
+    echo "(Wine's serial emulation: WaitCommEvent on a pseudo-terminal gives up, since the terminal has no"
+    echo " modem lines (TIOCMGET fails) and no receive counter (TIOCGICOUNT); see README, Windows)"
     return 1
   fi
   # The file the Windows program wrote, read by the Linux program.
@@ -133,7 +141,7 @@ installer() {
   local saved_path="$WINEPATH"
   export WINEPATH=""
   local rc=0
-  timeout 300 wine "$exe" /S || rc=$?
+  timeout -s KILL 300 wine "$exe" /S || rc=$?
   wineserver -w
   local root="$WINEPREFIX/drive_c/Program Files/Vorquel Frontend"
   local f
@@ -143,16 +151,20 @@ installer() {
            Uninstall.exe; do
     [ -e "$root/$f" ] || { echo "not installed: $f"; rc=1; }
   done
-  local version
-  version="$(cd "$work" && timeout 120 wine "$root/bin/vorquel-frontend.exe" --version 2>&1 | tr -d '\r')"
-  export WINEPATH="$saved_path"
-  local want
-  want="Vorquel Frontend $(sed -n 's/^project(vorquel-frontend VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")"
-  if [ "$version" != "$want" ]; then
-    echo "the installed program says \"$version\", expected \"$want\""
-    rc=1
+  # --version: Qt shows it in a message box when no console is attached (the
+  # case under Wine), so only its exit code is seen; --check prints.
+  local bin="$root/bin/vorquel-frontend.exe" out
+  (cd "$work" && timeout -s KILL 120 wine "$bin" --version >/dev/null 2>&1) || { echo "--version failed"; rc=1; }
+  cp "$here/tests/settings/golden/busy.set" "$work/busy.set"
+  out="$(cd "$work" && timeout -s KILL 120 wine "$bin" --check "$(winpath "$work/busy.set")" 2>&1)" ||
+    { echo "--check of a good file failed: $out"; rc=1; }
+  local missing=0
+  out="$(cd "$work" && timeout -s KILL 120 wine "$bin" --check "$(winpath "$work/missing.set")" 2>&1)" || missing=$?
+  if [ $missing -ne 2 ] || [[ "$out" != *"Cannot open file"*missing.set* ]]; then
+    echo "--check of a missing file: exit $missing, \"$out\""; rc=1
   fi
-  [ $rc -eq 0 ] && echo "   installed into C:\\Program Files\\Vorquel Frontend; --version: $version"
+  export WINEPATH="$saved_path"
+  [ $rc -eq 0 ] && echo "   installed into C:\\Program Files\\Vorquel Frontend; --version and --check run from there"
   return $rc
 }
 
@@ -160,7 +172,7 @@ t_all=$SECONDS
 timed "wine prefix" prepare_prefix
 timed "test programs under wine" unit_tests
 timed "end to end on COM5" end_to_end; result "end to end: relay on COM5, settings saved, checked on Linux" $?
-timed "installer" installer; result "installer /S, installed --version" $?
+timed "installer" installer; result "installer /S, installed program runs" $?
 echo "== all done in $((SECONDS - t_all)) s"
 for f in "${failures[@]}"; do echo "FAILED: $f"; done
 echo "$passed passed, $failed failed"

@@ -27,9 +27,4 @@ class ConsoleEchoOff {
     bool m_active = false;
 };
 
-// Windows: a program built for the desktop has no console of its own. Started
-// from one, it writes its command-line messages (and reads `--set-access`)
-// there; a redirected stream stays where it goes. Does nothing elsewhere.
-void attachParentConsole();
-
 } // namespace passwords

@@ -4,6 +4,7 @@
 #include "access/PasswordDialogs.h"
 #include "access/PasswordStore.h"
 #include "support/Fixture.h"
+#include "support/Permissions.h"
 
 #include <QAction>
 #include <QDir>
@@ -403,8 +404,9 @@ TEST_F(PasswordsTest, SetAccessStoresOnlyHashesAndKeepsTheOtherValues) {
     EXPECT_EQ(lines[0], serviceLine);
     EXPECT_TRUE(lines[1].startsWith("factory=$argon2id$")) << lines[1].constData();
     EXPECT_FALSE(readAll(conf).contains(kFactory.toUtf8()));
-    EXPECT_EQ(QFile::permissions(conf) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
-              QFileDevice::Permissions());
+    if (vqtest::posixModes())
+        EXPECT_EQ(QFile::permissions(conf) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                  QFileDevice::Permissions());
     EXPECT_TRUE(passwords::accessMatches(dir.path(), passwords::AccessValue::Factory, kFactory));
     EXPECT_FALSE(
         passwords::accessMatches(dir.path(), passwords::AccessValue::Factory, QString(25, QLatin1Char('f'))));
@@ -590,6 +592,8 @@ TEST_F(PasswordsTest, ReadablePasswordFileStartsLockedOnlyWithAPassword) {
 }
 
 TEST_F(PasswordsTest, PasswordFileIsOwnerOnly) {
+    if (!vqtest::posixModes())
+        GTEST_SKIP() << "no group or other permissions here";
     constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::ReadOther;
     answerEditor({{QStringLiteral("first1"), {}, {}}});
     controls().action(QStringLiteral("UserpasswordSetup"))->trigger();

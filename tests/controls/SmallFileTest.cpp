@@ -1,5 +1,6 @@
 #include "controls/SmallFile.h"
 #include "controls/Dialogs.h"
+#include "support/Permissions.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,8 +79,10 @@ TEST(SmallFile, OwnerOnlyWriteIsOwnerOnlyFromTheStart) {
         });
         ASSERT_EQ(why, QString());
         EXPECT_TRUE(atOpen & QFileDevice::ReadOwner);
-        EXPECT_EQ(atOpen & kOthers, QFileDevice::Permissions());
-        EXPECT_EQ(QFile::permissions(path) & kOthers, QFileDevice::Permissions());
+        if (vqtest::posixModes()) {
+            EXPECT_EQ(atOpen & kOthers, QFileDevice::Permissions());
+            EXPECT_EQ(QFile::permissions(path) & kOthers, QFileDevice::Permissions());
+        }
         EXPECT_EQ(ctl::readSmallFile(path).bytes, QByteArray("secret\n"));
         QFile::remove(path);
     }

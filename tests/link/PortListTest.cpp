@@ -61,8 +61,17 @@ TEST(PortListTest, PermissionHintNamesTheDevicesGroup) {
     EXPECT_EQ(rlink::permissionHint(QStringLiteral("dialout")),
               QStringLiteral("On Linux the user must be a member of the group that owns the device, \"dialout\": "
                              "run \"sudo usermod -aG dialout $USER\", then log out and in again."));
-    EXPECT_EQ(rlink::portSystemLocation(QStringLiteral("ttyUSB0")), QStringLiteral("/dev/ttyUSB0"));
-    EXPECT_EQ(rlink::portSystemLocation(QStringLiteral("/dev/pts/4")), QStringLiteral("/dev/pts/4"));
+    struct Location {
+        const char* name;
+        const char* systemLocation;
+    };
+#ifdef Q_OS_WIN
+    const Location locations[] = {{"COM3", "COM3"}, {"\\\\.\\COM12", "\\\\.\\COM12"}};
+#else
+    const Location locations[] = {{"ttyUSB0", "/dev/ttyUSB0"}, {"/dev/pts/4", "/dev/pts/4"}};
+#endif
+    for (const Location& l : locations)
+        EXPECT_EQ(rlink::portSystemLocation(QString::fromLatin1(l.name)), QString::fromLatin1(l.systemLocation));
 }
 
 TEST(PortListTest, DeniedDeviceNamesItsGroup) {

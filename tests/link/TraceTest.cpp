@@ -4,6 +4,7 @@
 #include "support/Fixture.h"
 #include "support/SimLink.h"
 
+#include <QDir>
 #include <QFile>
 
 using rlink::TraceWriter;
@@ -66,7 +67,12 @@ TEST_F(TraceTest, UnopenableFileGivesThePlatformsReason) {
     QString error;
     const QString path = dir.filePath(QStringLiteral("no-such-folder/link.trace"));
     EXPECT_FALSE(trace.open(path, &error));
-    EXPECT_EQ(error, QStringLiteral("Cannot open trace file \"%1\": No such file or directory").arg(path));
+    const QString start = QStringLiteral("Cannot open trace file \"%1\": ").arg(QDir::toNativeSeparators(path));
+#ifdef Q_OS_WIN
+    EXPECT_TRUE(error.startsWith(start) && error.size() > start.size()) << error.toStdString(); // the system's words
+#else
+    EXPECT_EQ(error, start + QStringLiteral("No such file or directory"));
+#endif
     EXPECT_FALSE(trace.isTracing());
 }
 
