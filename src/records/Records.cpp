@@ -269,7 +269,9 @@ void EventHistory::progressNote(const QString& text) {
 }
 
 void EventHistory::setFileBar() {
-    const int pos = int(live::roundHalfEvenInt(double(eventCounter) * 100.0 / kEventSlots));
+    // The share of the events asked for, not of the relay's whole log.
+    const int done = eventCounter - (kEventSlots - m_requested);
+    const int pos = int(live::roundHalfEvenInt(double(done) * 100.0 / std::max(m_requested, 1)));
     const int bar = std::clamp(pos, 0, 100);
     auto* pb = s.controls.get<QProgressBar>(QStringLiteral("pbEventDownload"));
     if (pb->value() != bar || pb->value() == 0)
@@ -334,6 +336,7 @@ void EventHistory::bEventRecDownLoadClick() {
         return;
     }
     eventCounter = kEventSlots - quantity;
+    m_requested = quantity;
     m_lastStatus.clear();
     outcome = Outcome::Running;
     s.controls.led(QStringLiteral("iLedEventMessage"))->setActive(true);
@@ -354,6 +357,10 @@ void EventHistory::endUpload(Outcome how) {
     outcome = how;
     if (how == Outcome::Complete) {
         s.controls.label(QStringLiteral("labEventMess"))->show();
+        progressNote(QStringLiteral("%1 events saved to %2")
+                         .arg(m_file.records())
+                         .arg(QDir::toNativeSeparators(m_file.target())));
+        s.status(QStringLiteral("Saved to ") + QDir::toNativeSeparators(m_file.target()));
         return;
     }
     s.controls.label(QStringLiteral("labEventMess"))->hide();

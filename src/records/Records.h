@@ -94,6 +94,8 @@ private:
     AuditFiles& m_audit;
     EventFile m_file;
     QString m_savedPath;
+    // Events asked for by the running file upload: its bar counts against them.
+    int m_requested = kEventSlots;
     QString m_lastStatus;
     int m_eraseStep = 0;
 };
