@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QCloseEvent>
@@ -254,6 +255,20 @@ TEST_F(MainWindowTest, ApplicationFolderFiles) {
     EXPECT_EQ(controls().edit(QStringLiteral("EB_Audit_CubicalName"))->text(), QStringLiteral("FG E"));
     EXPECT_EQ(controls().spin(QStringLiteral("SE_Audit_Date_Month"))->value(), 7);
     EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    // No date of a last audit (empty lines, or the placeholder of earlier
+    // default files): the date is today's.
+    for (const QByteArray& date : {QByteArray("\n\n\n"), QByteArray("2000\n1\n1\n"), QByteArray("2024\n2\n30\n")}) {
+        SCOPED_TRACE(date.toStdString());
+        writeFile("AuditDetails.dat", "Site A\nSite B\nReason X\nSub C\nMCC D\nFG E\n" + date);
+        const QDate before = QDate::currentDate();
+        makeForm(false);
+        const QDate shown(controls().spin(QStringLiteral("SE_Audit_Date_Year"))->value(),
+                          controls().spin(QStringLiteral("SE_Audit_Date_Month"))->value(),
+                          controls().spin(QStringLiteral("SE_Audit_Date_Day"))->value());
+        EXPECT_TRUE(shown == before || shown == QDate::currentDate()) << qPrintable(shown.toString());
+        EXPECT_EQ(controls().edit(QStringLiteral("EB_Audit_CubicalName"))->text(), QStringLiteral("FG E"));
+    }
 
     // Without the details file: one file error, design values kept.
     QFile::remove(dir.filePath(QStringLiteral("AuditDetails.dat")));
