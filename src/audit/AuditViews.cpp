@@ -156,6 +156,7 @@ TFrmAuditDir::TFrmAuditDir(const QString& auditSetPath, const QStringList& lines
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
     grid->addWidget(close, 6, 0, 1, 2);
+    ctl::keepTitleWhole(this);
 }
 
 QString TFrmAuditDir::templateFolder() const {
