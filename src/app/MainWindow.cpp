@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -313,11 +314,12 @@ void TForm1::buildMenus() {
     const Item fileItems[] = {
         {"ImportMMIFile1", "&Open Relay Settings", QKeySequence(Qt::Key_F1), false},
         {"ExportVQSettings1", "&Save Relay Settings", QKeySequence(Qt::Key_F2), false},
-        {"Opendiscfileanddownloadtorelay1", "Import Older Settings", {}, true},
-        {"UserpasswordSetup", "User password setup", {}, false},
-        {"UnlockFrontend1", "Unlock Frontend", {}, false},
-        {"SiteMode1", "Site Mode", {}, true},
-        {"miPrinterSetup", "Printer setup", {}, false},
+        // The mnemonic goes on a letter of the caption, which stays as it is.
+        {"Opendiscfileanddownloadtorelay1", "&Import Older Settings", {}, true},
+        {"UserpasswordSetup", "&User password setup", {}, false},
+        {"UnlockFrontend1", "Un&lock Frontend", {}, false},
+        {"SiteMode1", "Site &Mode", {}, true},
+        {"miPrinterSetup", "P&rinter setup", {}, false},
         {"miPrintCalSet", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), true},
         {"Exit1", "E&xit", QKeySequence(Qt::Key_F12), false},
     };
@@ -385,6 +387,19 @@ void TForm1::buildToolBar() {
         if (uploadSettings)
             uploadSettings();
     });
+
+    // The whole-configuration transfers from the keyboard too: the same
+    // actions (so the same enabling), in a menu of their own before Connect,
+    // with keys after those of the port (F5) and the connection (F6).
+    down->setText(QStringLiteral("&Upload setting from relay"));
+    down->setShortcut(QKeySequence(Qt::Key_F7));
+    up->setText(QStringLiteral("&Download settings to relay"));
+    up->setShortcut(QKeySequence(Qt::Key_F8));
+    auto* relay = new QMenu(QStringLiteral("&Relay"), menuBar());
+    relay->setObjectName(QStringLiteral("RelayMenu"));
+    relay->addAction(down);
+    relay->addAction(up);
+    menuBar()->insertMenu(sh.controls.action(QStringLiteral("Connect1")), relay);
 }
 
 QWidget* TForm1::addPage(const char* name, const char* caption) {
