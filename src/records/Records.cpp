@@ -593,6 +593,9 @@ void FaultHistory::decodeF(const rlink::RecordReader& r) {
     const int pos = std::clamp(kFaultSlots + 1 - f.slot, 0, kFaultSlots);
     if (bar->value() != pos)
         bar->setValue(pos);
+    // The relay sends its slots from the oldest down to 1, the newest.
+    if (f.slot == 1)
+        s.status(QStringLiteral("Fault history read from the relay"));
     // Slot 0 would overwrite the header row; the grid has no row past 35.
     if (f.slot < 1 || f.slot > kFaultSlots)
         return;
@@ -709,6 +712,7 @@ bool FaultHistory::bSaveFaultRecsClick() {
         s.dialogs->error(kFileError);
         return false;
     }
+    s.status(QStringLiteral("Saved to ") + QDir::toNativeSeparators(target));
     return true;
 }
 

@@ -26,6 +26,7 @@ void install(Shell& s, std::function<bool(const ctl::Controls&)> downloadedCapti
             s.uploadSettings();
     };
     d.captionsMatch = [&s, match = std::move(downloadedCaptionsMatch)] { return !match || match(s.controls); };
+    d.status = [&s](const QString& text) { s.status(text); };
     auto* commands = new SettingsFileCommands(d);
     QObject::connect(s.controls.action(QStringLiteral("ImportMMIFile1")), &QAction::triggered, commands,
                      [commands] { commands->ImportMMIFile1Click(); });

@@ -395,11 +395,13 @@ TEST_F(RecordsPageTest, FaultSlotsFillTheGridAndTheBar) {
     Fl f35{35};
     feed(fPayload(f35)); // no trip bytes: only the slot number
     EXPECT_EQ(bar("pbFaultUpdate"), 1);
+    EXPECT_EQ(form->StatusBar1().note(), QString());
     EXPECT_EQ(row("sgFaultHist", 35), (QStringList{"  35", "", "", "", "", "", "", "", ""}));
     Fl f1{1};
     f1.trips = {1, 0, 4, 0, 0};
     feed(fPayload(f1));
     EXPECT_EQ(bar("pbFaultUpdate"), 35);
+    EXPECT_EQ(form->StatusBar1().note(), QStringLiteral("Fault history read from the relay"));
     EXPECT_EQ(row("sgFaultHist", 1), (QStringList{"  1", "Actual", "2024/03/07", "14h07",
                                                   " Overcurrent + Frozen Contacter", "12339", "180", "228", "120ms"}));
     // Slot 0 with trips would overwrite the header; 36 has no row. Bars stay in range.
@@ -470,6 +472,8 @@ TEST_F(RecordsPageTest, FaultFileWithTheSettingsSummary) {
 
     dialogs.fileAnswers.enqueue(dir.filePath(QStringLiteral("faults")));
     ASSERT_TRUE(fl().bSaveFaultRecsClick());
+    EXPECT_EQ(form->StatusBar1().note(),
+              QStringLiteral("Saved to ") + QDir::toNativeSeparators(dir.filePath(QStringLiteral("faults.xls"))));
     ASSERT_EQ(dialogs.fileAsked.size(), 1);
     EXPECT_EQ(dialogs.fileAsked[0],
               (QStringList{"Save fault records to disk",

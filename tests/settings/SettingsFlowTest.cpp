@@ -115,13 +115,17 @@ TEST_F(SettingsFlowTest, SaveDestinationsAndFlag) {
     dialogs.fileAnswers.enqueue(dir.filePath(QStringLiteral("pump")));
     EXPECT_TRUE(cmd().ExportVQSettings1Click());
     EXPECT_TRUE(st().SettingsSaved);
+    EXPECT_EQ(form->StatusBar1().note(),
+              QStringLiteral("Saved to ") + QDir::toNativeSeparators(dir.filePath(QStringLiteral("pump.set"))));
     const QByteArray written = fileText(dir.filePath(QStringLiteral("pump.set")));
     EXPECT_EQ(written, joinLines(controls().memo(QStringLiteral("meFileHandler"))->lines()));
     EXPECT_EQ(splitLines(written).value(1).trimmed(), QStringLiteral("Vorquel Relay Settings"));
-    // Cancel: nothing written, the flag as it was.
+    // Cancel: nothing written, the flag as it was, nothing said.
     st().SettingsSaved = false;
+    form->StatusBar1().setNote(QString());
     EXPECT_FALSE(cmd().ExportVQSettings1Click());
     EXPECT_FALSE(st().SettingsSaved);
+    EXPECT_EQ(form->StatusBar1().note(), QString());
 }
 
 // The rename over the target fails (the target is a folder, which stops root
