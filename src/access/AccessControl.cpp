@@ -177,8 +177,10 @@ void AccessControl::UnlockFrontend1Click() {
 }
 
 void AccessControl::SiteMode1Click() {
-    // The result is not used: this is where the access code is typed.
-    UserPasswordPlacing();
+    // The result is not used: this is where the access code is typed. A
+    // wrong entry is still said, quietly.
+    if (UserPasswordPlacing() == ctl::Abort)
+        m_shell.status(QStringLiteral("Site Mode: password not accepted"));
 }
 
 void AccessControl::showCalibrationPage() {

@@ -95,6 +95,7 @@ TfUserPassword::TfUserPassword(QWidget* parent) : QDialog(parent), m_result(ctl:
     lay->addWidget(meUserPassword);
     lay->addLayout(buttonRow(bOK, bCancel));
     lay->setSizeConstraint(QLayout::SetFixedSize);
+    ctl::keepTitleWhole(this);
 
     connect(bOK, &QPushButton::clicked, this, &TfUserPassword::bOKClick);
     connect(bCancel, &QPushButton::clicked, this, &TfUserPassword::bCancelClick);
@@ -161,6 +162,7 @@ TfPassword::TfPassword(QWidget* parent) : QDialog(parent), m_result(ctl::Cancel)
     lay->addWidget(ePSW);
     lay->addLayout(buttonRow(bOk, bCancel));
     lay->setSizeConstraint(QLayout::SetFixedSize);
+    ctl::keepTitleWhole(this);
 
     connect(bOk, &QPushButton::clicked, this, &TfPassword::bOkClick);
     connect(bCancel, &QPushButton::clicked, this, &TfPassword::bCancelClick);
@@ -236,6 +238,7 @@ TfPasswordEdit::TfPasswordEdit(QWidget* parent) : QDialog(parent) {
     lay->addWidget(Label3);
     lay->addLayout(buttonRow(bSavePassword, btClose));
     lay->setSizeConstraint(QLayout::SetFixedSize);
+    ctl::keepTitleWhole(this);
 
     connect(bSavePassword, &QPushButton::clicked, this, &TfPasswordEdit::bSavePasswordClick);
     connect(btClose, &QPushButton::clicked, this, &TfPasswordEdit::btCloseClick);

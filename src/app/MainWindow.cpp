@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
-#include "controls/Progress.h"
 #include "access/PasswordStore.h"
+#include "controls/IniFile.h"
 #include "app/Subsystems.h"
 #include "controls/Progress.h"
 #include "controls/SmallFile.h"
@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -226,19 +227,75 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
     m_dispatcher.setDecoder("A", [this](const rlink::RecordReader& r) { live::applyRevision(sh, r, 108); });
     m_dispatcher.setDecoder("I", [this](const rlink::RecordReader& r) { live::applyRevision(sh, r, 16); });
 
-    // Starting size; the window may be made smaller, the pages scroll.
-    resize(1126, 800);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect avail = screen->availableGeometry();
-        resize(qMin(1126, avail.width()), qMin(800, avail.height()));
-        move(avail.center() - rect().center());
-    }
-
     installSubsystems(sh);
     FormCreate();
-    m_form2->settingsFile = QDir(m_options.dataDir).filePath(QStringLiteral("frontend.ini"));
+    m_form2->settingsFile = iniPath();
     m_form2->showStatus = sh.showStatus;
     m_form2->FormCreateInBackground();
+    restoreWindow();
+}
+
+QString TForm1::iniPath() const { return QDir(m_options.dataDir).filePath(QStringLiteral("frontend.ini")); }
+
+void TForm1::fitStartSize() {
+    // The designed 1126 x 800 is where it starts, as far as the screen's free
+    // area allows with the frame around it; the pages scroll below that.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(kStartSize);
+        return;
+    }
+    const QRect avail = screen->availableGeometry();
+    // The frame is not known before the window is first shown: allow the
+    // style's title bar and frame until fitOnScreen() measures the real one.
+    const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QSize client(qMin(kStartSize.width(), avail.width() - 2 * frame),
+                       qMin(kStartSize.height(), avail.height() - title - 2 * frame));
+    resize(client);
+    const QSize outer = client + QSize(2 * frame, title + 2 * frame);
+    move(avail.topLeft() + QPoint((avail.width() - outer.width()) / 2, (avail.height() - outer.height()) / 2));
+}
+
+void TForm1::restoreWindow() {
+    const QString ini = iniPath();
+    const QByteArray geometry =
+        QByteArray::fromBase64(ctl::readIniValue(ini, QLatin1String(kGeometryKey)).toString().toLatin1());
+    // restoreGeometry() also brings a window from a screen that is gone back
+    // onto one that is there.
+    m_placedFromIni = !geometry.isEmpty() && restoreGeometry(geometry);
+    if (!m_placedFromIni)
+        fitStartSize();
+    if (ctl::readIniValue(ini, QLatin1String(kMaximizedKey)).toString() == QLatin1String("true"))
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TForm1::fitOnScreen() {
+    if (isMaximized() || isFullScreen())
+        return;
+    QScreen* s = screen();
+    if (!s)
+        return;
+    const QRect avail = s->availableGeometry();
+    const QRect outer = frameGeometry();
+    const QSize frame = outer.size() - size();
+    QSize client = size();
+    client = client.boundedTo(avail.size() - frame).expandedTo(minimumSize());
+    if (client != size())
+        resize(client);
+    QRect now = frameGeometry();
+    QPoint at = now.topLeft();
+    at.setX(qBound(avail.left(), at.x(), qMax(avail.left(), avail.right() - now.width() + 1)));
+    at.setY(qBound(avail.top(), at.y(), qMax(avail.top(), avail.bottom() - now.height() + 1)));
+    if (at != now.topLeft())
+        move(at);
+}
+
+QString TForm1::rememberWindow() {
+    return ctl::writeIniValues(iniPath(),
+                               {{QLatin1String(kGeometryKey), QString::fromLatin1(saveGeometry().toBase64())},
+                                {QLatin1String(kMaximizedKey), isMaximized() ? QStringLiteral("true")
+                                                                             : QStringLiteral("false")}});
 }
 
 TForm1::~TForm1() {
@@ -268,11 +325,12 @@ void TForm1::buildMenus() {
     const Item fileItems[] = {
         {"ImportMMIFile1", "&Open Relay Settings", QKeySequence(Qt::Key_F1), false},
         {"ExportVQSettings1", "&Save Relay Settings", QKeySequence(Qt::Key_F2), false},
-        {"Opendiscfileanddownloadtorelay1", "Import Older Settings", {}, true},
-        {"UserpasswordSetup", "User password setup", {}, false},
-        {"UnlockFrontend1", "Unlock Frontend", {}, false},
-        {"SiteMode1", "Site Mode", {}, true},
-        {"miPrinterSetup", "Printer setup", {}, false},
+        // The mnemonic goes on a letter of the caption, which stays as it is.
+        {"Opendiscfileanddownloadtorelay1", "&Import Older Settings", {}, true},
+        {"UserpasswordSetup", "&User password setup", {}, false},
+        {"UnlockFrontend1", "Un&lock Frontend", {}, false},
+        {"SiteMode1", "Site &Mode", {}, true},
+        {"miPrinterSetup", "P&rinter setup", {}, false},
         {"miPrintCalSet", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P), true},
         {"Exit1", "E&xit", QKeySequence(Qt::Key_F12), false},
     };
@@ -340,6 +398,19 @@ void TForm1::buildToolBar() {
         if (uploadSettings)
             uploadSettings();
     });
+
+    // The whole-configuration transfers from the keyboard too: the same
+    // actions (so the same enabling), in a menu of their own before Connect,
+    // with keys after those of the port (F5) and the connection (F6).
+    down->setText(QStringLiteral("&Upload setting from relay"));
+    down->setShortcut(QKeySequence(Qt::Key_F7));
+    up->setText(QStringLiteral("&Download settings to relay"));
+    up->setShortcut(QKeySequence(Qt::Key_F8));
+    auto* relay = new QMenu(QStringLiteral("&Relay"), menuBar());
+    relay->setObjectName(QStringLiteral("RelayMenu"));
+    relay->addAction(down);
+    relay->addAction(up);
+    menuBar()->insertMenu(sh.controls.action(QStringLiteral("Connect1")), relay);
 }
 
 QWidget* TForm1::addPage(const char* name, const char* caption) {
@@ -423,6 +494,9 @@ void TForm1::showEvent(QShowEvent* event) {
     if (!m_shown) {
         m_shown = true;
         FormShow();
+        // Once the window manager has put its frame around the window: the
+        // whole window, status bar included, on the screen's free area.
+        QTimer::singleShot(0, this, &TForm1::fitOnScreen);
     }
 }
 
@@ -678,5 +752,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
             hook();
     }
     m_progress->finishClose();
+    // Nobody is left to read a status line: a window size that cannot be
+    // kept goes to the log, and the next start fits the screen again.
+    if (const QString why = rememberWindow(); !why.isEmpty())
+        qWarning("The window size could not be remembered in %s: %s", qPrintable(QDir::toNativeSeparators(iniPath())),
+                 qPrintable(why));
     event->accept();
 }

@@ -68,6 +68,18 @@ public:
     // opening the port, wakes it.
     static constexpr int kSystemQuietTicks = 20;
 
+    // The window's place and size, kept in frontend.ini between runs.
+    static constexpr QSize kStartSize{1126, 800};
+    static constexpr const char* kGeometryKey = "window/geometry";   // saveGeometry(), base64
+    static constexpr const char* kMaximizedKey = "window/maximized"; // "true" or "false"
+    QString iniPath() const;
+    // Writes the window's geometry and state; an empty string or the reason.
+    QString rememberWindow();
+    // Shrinks and moves the window, frame included, into its screen's free area.
+    void fitOnScreen();
+    // Whether this start took the window's place from frontend.ini.
+    bool placedFromIni() const { return m_placedFromIni; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -84,6 +96,8 @@ private:
     void setCommandsEnabled(bool alive);
     void adjustToRevision(const QString& rev);
     void wakeSystemTimer();
+    void fitStartSize();
+    void restoreWindow();
 
     Options m_options;
     std::unique_ptr<ctl::Dialogs> m_ownDialogs;
@@ -106,6 +120,7 @@ private:
     ctl::LinkStatusBar* m_statusBar = nullptr;
     QTabWidget* PageControl1 = nullptr;
     bool m_shown = false;
+    bool m_placedFromIni = false;
     int m_commandState = -1;      // alive and locked bits the commands were last set for
     QString m_adjustedRevision;   // the revision the pages were last adjusted to
     int m_quietTicks = 0;         // system ticks since the last wake with the port closed

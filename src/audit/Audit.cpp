@@ -3,6 +3,7 @@
 #include "audit/Audit.h"
 #include "audit/AuditShared.h"
 
+#include "audit/AuditPage.h"
 #include "audit/AuditViews.h"
 #include "audit/Compare.h"
 #include "audit/Results.h"
@@ -281,8 +282,16 @@ void Audit::readStartFiles() {
     }
     const QStringList lines = detailFile.lines();
     memo->setLines(lines);
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 5; ++i)
         setFieldText(kDetailFields[i], lines.value(i + 1));
+    // The last audit's date, when the file holds a real one; otherwise the
+    // page's today stays (an empty line, or the 2000/1/1 placeholder that
+    // earlier default files carried).
+    const QDate last(lines.value(6).trimmed().toInt(), lines.value(7).trimmed().toInt(),
+                     lines.value(8).trimmed().toInt());
+    if (last.isValid() && last != QDate(2000, 1, 1))
+        for (int i = 5; i < 8; ++i)
+            setFieldText(kDetailFields[i], lines.value(i + 1).trimmed());
 }
 
 void Audit::templateStatusStep() {

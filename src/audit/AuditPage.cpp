@@ -4,6 +4,7 @@
 #include "controls/Widgets.h"
 #include "link/Shell.h"
 
+#include <QDate>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -50,14 +51,15 @@ const FieldDef kFields[] = {
     {Box::Audit, "SE_Audit_EventQty", "Event upload quantity:", Kind::Spin, "10", nullptr},
 };
 
-// The date: year, month, day with their design ranges.
+// The date: year, month, day with their design ranges; they start at today.
 struct DateDef {
     const char* name;
-    int lo, hi, value;
+    int lo, hi;
+    int (QDate::*part)() const;
 };
-const DateDef kDate[] = {{"SE_Audit_Date_Year", 2000, 2099, 2000},
-                         {"SE_Audit_Date_Month", 1, 12, 1},
-                         {"SE_Audit_Date_Day", 1, 31, 1}};
+const DateDef kDate[] = {{"SE_Audit_Date_Year", 2000, 2099, &QDate::year},
+                         {"SE_Audit_Date_Month", 1, 12, &QDate::month},
+                         {"SE_Audit_Date_Day", 1, 31, &QDate::day}};
 
 struct ButtonDef {
     Box box; // Info, Audit, or General for the Upgrade group
@@ -158,11 +160,12 @@ void buildAuditPage(Shell& sh) {
         if (QLatin1String(f.name) == QLatin1String("EB_Audit_MCCName")) {
             // The date follows the site fields.
             auto* dateRow = new QHBoxLayout;
+            const QDate today = QDate::currentDate();
             for (const DateDef& d : kDate) {
                 auto* se = new ctl::SpinEdit;
                 se->setObjectName(s_(d.name));
                 se->setRange(d.lo, d.hi);
-                se->setValue(d.value);
+                se->setValue((today.*d.part)());
                 sh.controls.add(se);
                 dateRow->addWidget(se);
             }
@@ -229,6 +232,19 @@ void buildAuditPage(Shell& sh) {
         l->hide();
         sh.controls.add(l);
         outer->addWidget(l);
+    }
+}
+
+void resetCubicleStatus(Shell& sh) {
+    for (const FieldDef& f : kFields) {
+        if (f.box != Box::Led && f.box != Box::General)
+            continue;
+        if (f.kind == Kind::Combo) {
+            ctl::ComboList* cb = sh.controls.combo(s_(f.name));
+            cb->setItemIndexQuiet(cb->items().indexOf(s_(f.text)));
+        } else if (f.kind == Kind::Edit) {
+            sh.controls.edit(s_(f.name))->setText(s_(f.text));
+        }
     }
 }
 

@@ -11,4 +11,9 @@ namespace audit {
 // adopted when another part of the window made it first.
 void buildAuditPage(Shell& sh);
 
+// Puts the relay status fields the technician fills in for each cubicle (LED
+// states, trip LED, comments) back to their start values, so the next
+// cubicle does not start with the last one's answers.
+void resetCubicleStatus(Shell& sh);
+
 } // namespace audit

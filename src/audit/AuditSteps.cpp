@@ -5,6 +5,7 @@
 #include "audit/Audit.h"
 #include "audit/AuditShared.h"
 
+#include "audit/AuditPage.h"
 #include "audit/AuditViews.h"
 #include "audit/Compare.h"
 #include "audit/Results.h"
@@ -477,6 +478,7 @@ void Audit::finishTick() {
     if (records::Records* rec = records::recordsOf(s))
         rec->audit.running = false;
     s.controls.check(QStringLiteral("cb_Audit_InfoUpdated"))->setChecked(false);
+    resetCubicleStatus(s);
     setButtons(false);
     for (const QString& l : {kUnderscores, QString(), s_("*** AUDIT COMPLETE ***"), kUnderscores, QString()})
         log(l);

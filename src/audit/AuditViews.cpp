@@ -120,14 +120,19 @@ TFrmAuditDir::TFrmAuditDir(const QString& auditSetPath, const QStringList& lines
           QDir::toNativeSeparators(QDir(programFolder).filePath(QStringLiteral("Bootloader.exe")))),
       m_dialogs(dialogs) {
     setObjectName(QStringLiteral("FrmAuditDir"));
-    setWindowTitle(QStringLiteral("FrmAuditDir"));
+    setWindowTitle(QStringLiteral("Audit directories"));
 
     auto* grid = new QGridLayout(this);
     auto row = [&](int r, const QString& caption, const QString& editName, const QString& text,
                    const QString& buttonName, void (TFrmAuditDir::*click)()) {
         auto* edit = new QLineEdit(text, this);
         edit->setObjectName(editName);
+        // Chosen with the button beside it, never typed: without the frame
+        // and the field's background it reads as the text it is (and can
+        // still be selected and copied).
         edit->setReadOnly(true);
+        edit->setFrame(false);
+        edit->setToolTip(QStringLiteral("Chosen with the \" ... \" button"));
         edit->setMinimumWidth(420);
         auto* label = new QLabel(caption, this);
         label->setBuddy(edit);
@@ -151,6 +156,7 @@ TFrmAuditDir::TFrmAuditDir(const QString& auditSetPath, const QStringList& lines
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
     grid->addWidget(close, 6, 0, 1, 2);
+    ctl::keepTitleWhole(this);
 }
 
 QString TFrmAuditDir::templateFolder() const {

@@ -103,6 +103,16 @@ std::optional<int> parseInteger(const QString& text) {
     return v;
 }
 
+std::optional<Outcome> tooWide(const QString& text, int digits, int focus) {
+    if (digits <= 0)
+        return std::nullopt;
+    const auto v = parseDecimal(text);
+    const double limit = std::pow(10.0, digits);
+    if (!v || std::fabs(*v) < limit)
+        return std::nullopt;
+    return outOfRange(QStringLiteral("Range = 0 to %1").arg(qint64(limit) - 1), focus);
+}
+
 QString decimalText(double v, char format, int precision) { return userLocale().toString(v, format, precision); }
 
 int precisionA(double r) {

@@ -42,6 +42,12 @@ std::optional<int> parseInteger(const QString& text);
 // A number as the locale writes it, never with group separators.
 QString decimalText(double v, char format, int precision);
 
+// A field that holds `digits` whole digits ("0" to "99" for two): a number
+// with more is refused with the range the field holds, where a length limit
+// would silently cut "100" to "10" while it is typed. Nothing when the text
+// fits, or is no number (the calculator says so itself).
+std::optional<Outcome> tooWide(const QString& text, int digits, int focus);
+
 // Decimals shown: rule A for times and loads, rule B for the earth-leakage time.
 int precisionA(double r);
 int precisionB(double r);

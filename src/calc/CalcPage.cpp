@@ -45,15 +45,15 @@ const GroupDef kGroups[] = {
      "ebCap", "0", "uF"},
 };
 
-// Every input edit with its label, unit, starting text, maximum length (0: no
-// limit) and hint. `join` puts the edit on the previous edit's row after a ":".
+// Every input edit with its label, unit, starting text, the whole digits it
+// holds (0: any number) and hint. `join` puts the edit on the previous edit's row after a ":".
 struct EditDef {
     const char* group;
     const char* name;
     const char* label;
     const char* unit;
     const char* text;
-    int maxLength;
+    int digits;
     const char* hint;
     bool join;
 };
@@ -107,6 +107,8 @@ QString latin(const char* s) { return QString::fromLatin1(s); }
 
 } // namespace
 
+const char* const kDigitsProperty = "digits";
+
 CalcPage::CalcPage(Shell& shell, QObject* parent) : QObject(parent), s(shell) {
     setObjectName(QStringLiteral("CalcPage"));
     buildPage();
@@ -147,8 +149,8 @@ void CalcPage::buildPage() {
         auto* edit = new QLineEdit(latin(e.text));
         edit->setObjectName(latin(e.name));
         c.add(edit);
-        if (e.maxLength > 0)
-            edit->setMaxLength(e.maxLength);
+        // Checked when the button is pressed, with the range message.
+        edit->setProperty(kDigitsProperty, e.digits);
         if (e.hint)
             edit->setToolTip(latin(e.hint));
         const int row = e.join ? grid->rowCount() - 1 : grid->rowCount();
@@ -218,9 +220,29 @@ void CalcPage::buildPage() {
 
 QString CalcPage::text(const char* edit) const { return s.controls.edit(latin(edit))->text(); }
 
-bool CalcPage::accept(const calc::Outcome& o, const QStringList& inputs) {
-    if (o.ok())
-        return true;
+std::optional<calc::Outcome> widthFault(const ctl::Controls& c, const QStringList& inputs) {
+    for (int i = 0; i < inputs.size(); ++i) {
+        const QLineEdit* edit = c.edit(inputs[i]);
+        if (auto fault = calc::tooWide(edit->text(), edit->property(kDigitsProperty).toInt(), i))
+            return fault;
+    }
+    return std::nullopt;
+}
+
+bool CalcPage::accept(calc::Outcome o, const QStringList& inputs, const char* result) {
+    if (o.ok()) {
+        const auto fault = widthFault(s.controls, inputs);
+        if (!fault)
+            return true;
+        o = *fault;
+    }
+    // An answer left beside inputs it no longer belongs to would be read as theirs.
+    if (QWidget* w = s.controls.widget(latin(result))) {
+        if (auto* display = qobject_cast<ctl::AnalogDisplay*>(w))
+            display->clear();
+        else if (auto* edit = qobject_cast<QLineEdit*>(w))
+            edit->clear();
+    }
     s.dialogs->error(o.message);
     if (o.focus >= 0 && o.focus < inputs.size()) {
         QLineEdit* edit = s.controls.edit(inputs[o.focus]);
@@ -240,7 +262,7 @@ void CalcPage::show(const char* display, const calc::Reading& r) {
 void CalcPage::calcTripTimeClick() {
     const QStringList in{"ebCurrent", "ebCurve", "ebTC_Used"};
     const calc::Outcome o = calc::tripTime(text("ebCurrent"), text("ebCurve"), text("ebTC_Used"));
-    if (accept(o, in))
+    if (accept(o, in, "iAD_TripTime"))
         show("iAD_TripTime", o.reading);
 }
 
@@ -248,7 +270,7 @@ void CalcPage::bCalcCoolingTimeClick() {
     const QStringList in{"ebInit_TC", "ebFinTC", "ebMotorRC"};
     const bool forced = s.controls.check(QStringLiteral("cbForcedCooling"))->isTicked();
     const calc::Outcome o = calc::coolingTime(text("ebInit_TC"), text("ebFinTC"), text("ebMotorRC"), forced);
-    if (accept(o, in))
+    if (accept(o, in, "iaCoolingTime"))
         show("iaCoolingTime", o.reading);
 }
 
@@ -256,7 +278,7 @@ void CalcPage::bCurrentCalcClick() {
     const QStringList in{"ebPowerRating", "ebSupplyVoltLine", "ebPowerFactor", "ebEffeciency"};
     const calc::Outcome o =
         calc::loadCurrent(text("ebPowerRating"), text("ebSupplyVoltLine"), text("ebPowerFactor"), text("ebEffeciency"));
-    if (!accept(o, in))
+    if (!accept(o, in, "iaLineCurrent"))
         return;
     show("iaLineCurrent", o.reading);
     s.controls.edit(QStringLiteral("ebFullLoad"))->setText(o.text);
@@ -268,14 +290,14 @@ void CalcPage::bCalc_MLCClick() {
     QLineEdit* result = s.controls.edit(QStringLiteral("ebMLC_set"));
     if (o.clear)
         result->clear();
-    if (accept(o, in))
+    if (accept(o, in, "ebMLC_set"))
         result->setText(o.text);
 }
 
 void CalcPage::bCalcCurveClassClick() {
     const QStringList in{"ebLockRotorCurrentLev", "ebLockRotorTime"};
     const calc::Outcome o = calc::curveClass(text("ebLockRotorCurrentLev"), text("ebLockRotorTime"));
-    if (accept(o, in))
+    if (accept(o, in, "ebCurveClassValue"))
         s.controls.edit(QStringLiteral("ebCurveClassValue"))->setText(o.text);
 }
 
@@ -283,7 +305,7 @@ void CalcPage::bCalcEL_TripTimeClick() {
     const QStringList in{"ebActual_EL", "ebSetting_EL", "ebTimeMultiplier_EL"};
     const calc::Outcome o =
         calc::earthLeakageTripTime(text("ebActual_EL"), text("ebSetting_EL"), text("ebTimeMultiplier_EL"));
-    if (accept(o, in))
+    if (accept(o, in, "iAD_TripTimeEL"))
         show("iAD_TripTimeEL", o.reading);
 }
 
@@ -296,13 +318,15 @@ void CalcPage::bCalcIrmsClick() {
         times[k] = s.controls.edit(in[4 + k])->text();
     }
     const calc::Outcome o = calc::rmsLoad(loads, times);
-    if (!accept(o, in))
+    auto* display = s.controls.get<ctl::AnalogDisplay>(QStringLiteral("iADI_rms"));
+    if (!accept(o, in, "iADI_rms")) {
+        display->setStyleSheet(QStringLiteral("background-color: white; color: black;"));
         return;
+    }
     show("iADI_rms", o.reading);
     // Over full load on average: the motor is overloaded.
     const bool over = calc::shownValue(o.reading) > 100;
-    s.controls.get<ctl::AnalogDisplay>(QStringLiteral("iADI_rms"))
-        ->setStyleSheet(over ? QStringLiteral("background-color: red; color: white;")
+    display->setStyleSheet(over ? QStringLiteral("background-color: red; color: white;")
                              : QStringLiteral("background-color: white; color: black;"));
 }
 
@@ -310,7 +334,7 @@ void CalcPage::bPwrFactorCorrClick() {
     const QStringList in{"ebPwrDisip", "ebPF_1", "ebPF_2", "ebVolt", "ebFreq"};
     const calc::Outcome o =
         calc::pfCorrection(text("ebPwrDisip"), text("ebPF_1"), text("ebPF_2"), text("ebVolt"), text("ebFreq"));
-    if (accept(o, in))
+    if (accept(o, in, "ebCap"))
         s.controls.edit(QStringLiteral("ebCap"))->setText(o.text);
 }
 

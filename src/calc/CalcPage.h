@@ -9,8 +9,17 @@
 #include <QStringList>
 
 struct Shell;
+namespace ctl {
+class Controls;
+}
 
 namespace config {
+
+// The whole digits an input edit holds (an int property; 0 or none: any
+// number), checked when its calculator's button is pressed.
+extern const char* const kDigitsProperty;
+// The first input whose number has more whole digits than its field holds.
+std::optional<calc::Outcome> widthFault(const ctl::Controls& controls, const QStringList& inputs);
 
 class CalcPage : public QObject {
     Q_OBJECT
@@ -29,9 +38,10 @@ public:
 private:
     void buildPage();
     QString text(const char* edit) const;
-    // Shows the failure and puts the focus on the input at fault; true when
-    // the outcome is a result.
-    bool accept(const calc::Outcome& o, const QStringList& inputs);
+    // Shows the failure (the calculator's own, or a number too wide for its
+    // field), empties the calculator's result and puts the focus on the input
+    // at fault; true when the outcome is a result.
+    bool accept(calc::Outcome o, const QStringList& inputs, const char* result);
     void show(const char* display, const calc::Reading& r);
 
     Shell& s;

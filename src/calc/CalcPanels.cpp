@@ -2,6 +2,7 @@
 
 #include "link/Shell.h"
 #include "calc/CalcMaths.h"
+#include "calc/CalcPage.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 
@@ -28,7 +29,7 @@ struct CalcPanels::MlcPanel {
     const char* prim;
     const char* sec;
     const char* secText;
-    int secLength;
+    int secDigits;
     const char* button;
     const char* target;
     const char* voltItems[11];
@@ -115,10 +116,10 @@ void CalcPanels::buildPanels() {
         if (!unit.isEmpty())
             grid->addWidget(new QLabel(unit), r, 2);
     };
-    auto edit = [&](const char* name, const char* text, int maxLength) {
+    auto edit = [&](const char* name, const char* text, int digits) {
         auto* e = new QLineEdit(latin(text));
         named(e, name);
-        e->setMaxLength(maxLength);
+        e->setProperty(kDigitsProperty, digits);
         return e;
     };
     auto spin = [&](const char* name, int value) {
@@ -157,7 +158,7 @@ void CalcPanels::buildPanels() {
         lay->setContentsMargins(0, 0, 0, 0);
         lay->addWidget(edit(p.prim, "1", 3));
         lay->addWidget(new QLabel(QStringLiteral(":")));
-        lay->addWidget(edit(p.sec, p.secText, p.secLength));
+        lay->addWidget(edit(p.sec, p.secText, p.secDigits));
         row(grid, QString(), ratio, QStringLiteral("Interposing CT Ratio"));
         auto* button = new QPushButton(kMlcButton);
         named(button, p.button);
@@ -233,14 +234,23 @@ void CalcPanels::calcMlc(const MlcPanel& p) {
     ctl::Controls& c = s.controls;
     auto* pf = c.spin(latin(p.pf));
     auto* eff = c.spin(latin(p.eff));
-    const calc::Outcome o =
+    calc::Outcome o =
         calc::panelFullLoad(c.edit(latin(p.power))->text(), c.combo(latin(p.volts))->itemIndex(),
                             modelIndex(c.combo(latin(p.model))), pf->clamp(pf->value()), eff->clamp(eff->value()),
                             c.edit(latin(p.prim))->text(), c.edit(latin(p.sec))->text());
+    const char* inputs[] = {p.power, p.volts, p.model, p.pf, p.eff, p.prim, p.sec};
+    if (o.ok()) {
+        // The edits among the inputs, at their places in the list above.
+        if (auto fault = widthFault(c, {latin(p.power)}))
+            o = *fault;
+        else if (auto ratio = widthFault(c, {latin(p.prim), latin(p.sec)})) {
+            o = *ratio;
+            o.focus += 5;
+        }
+    }
     if (!o.ok()) {
         // The panel stays open for another try; nothing is written.
         s.dialogs->error(o.message);
-        const char* inputs[] = {p.power, p.volts, p.model, p.pf, p.eff, p.prim, p.sec};
         if (o.focus >= 0 && o.focus < 7)
             c.widget(latin(inputs[o.focus]))->setFocus();
         return;
@@ -251,7 +261,10 @@ void CalcPanels::calcMlc(const MlcPanel& p) {
 
 void CalcPanels::calcTcc(const TccPanel& p) {
     ctl::Controls& c = s.controls;
-    const calc::Outcome o = calc::panelCurveClass(c.edit(latin(p.level))->text(), c.edit(latin(p.time))->text());
+    calc::Outcome o = calc::panelCurveClass(c.edit(latin(p.level))->text(), c.edit(latin(p.time))->text());
+    if (o.ok())
+        if (auto fault = widthFault(c, {latin(p.level), latin(p.time)}))
+            o = *fault;
     if (!o.ok()) {
         s.dialogs->error(o.message);
         const char* inputs[] = {p.level, p.time};

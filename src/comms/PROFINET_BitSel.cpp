@@ -5,6 +5,8 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
+#include "controls/Dialogs.h"
+
 #include <QVBoxLayout>
 
 TFrmPROFINET_BitSel::TFrmPROFINET_BitSel(QWidget* parent) : QDialog(parent) {
@@ -23,6 +25,7 @@ TFrmPROFINET_BitSel::TFrmPROFINET_BitSel(QWidget* parent) : QDialog(parent) {
     btOk->setDefault(true);
     lay->addWidget(btOk, 0, Qt::AlignRight);
     connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
+    ctl::keepTitleWhole(this);
 }
 
 bool TFrmPROFINET_BitSel::cbPROFINET_BitSelKeyPress(int key) {

@@ -5,6 +5,8 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
+#include "controls/Dialogs.h"
+
 #include <QVBoxLayout>
 
 TFrmPROFINET_WordSel::TFrmPROFINET_WordSel(QWidget* parent) : QDialog(parent) {
@@ -23,6 +25,7 @@ TFrmPROFINET_WordSel::TFrmPROFINET_WordSel(QWidget* parent) : QDialog(parent) {
     btOk->setDefault(true);
     lay->addWidget(btOk, 0, Qt::AlignRight);
     connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
+    ctl::keepTitleWhole(this);
 }
 
 bool TFrmPROFINET_WordSel::cbPROFINET_WordSelKeyPress(int key) {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QRegularExpression>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -31,6 +33,30 @@ constexpr ButtonMap kButtons[] = {
     {Ignore, QMessageBox::Ignore},
 };
 } // namespace
+
+int titleBarWidth(const QWidget* window) {
+    // Title bars mostly set the caption in a bold face of the desktop font.
+    QFont font = QApplication::font(window);
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    // The icon and up to three buttons, each about a line and a half wide.
+    return fm.horizontalAdvance(window->windowTitle()) + 5 * fm.height();
+}
+
+void keepTitleWhole(QWidget* window) {
+    const int width = titleBarWidth(window);
+    if (auto* box = qobject_cast<QBoxLayout*>(window->layout());
+        box && (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop)) {
+        const QMargins m = box->contentsMargins();
+        box->addStrut(width - m.left() - m.right());
+    } else if (auto* grid = qobject_cast<QGridLayout*>(window->layout())) {
+        const QMargins m = grid->contentsMargins();
+        grid->addItem(new QSpacerItem(width - m.left() - m.right(), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, qMax(1, grid->columnCount()));
+    } else {
+        window->setMinimumWidth(qMax(window->minimumWidth(), width));
+    }
+}
 
 int QtDialogs::message(MsgKind kind, const QString& text, int buttons, const QString& caption) {
     if (buttons == Ok || buttons == None) {

@@ -53,6 +53,14 @@ public:
     bool confirm(const QString& text) { return message(MsgKind::Confirmation, text, Yes | No) == Yes; }
 };
 
+// The width a window needs to show its whole title in the title bar: the
+// caption in the title font plus room for the window's icon and buttons.
+// A window manager cuts a longer caption down ("User … sword").
+int titleBarWidth(const QWidget* window);
+// Makes a dialog at least that wide, through its layout when it has one (a
+// layout may fix the dialog's size to its own). Call once the layout is set.
+void keepTitleWhole(QWidget* window);
+
 // "set" for "Settings (*.set)"; empty for a filter without one extension.
 QString suffixOfFilter(const QString& filter);
 // The save dialog every save command shows: the first filter's extension

@@ -1,5 +1,6 @@
 #include "link/CommSetup.h"
 
+#include "controls/Dialogs.h"
 #include "controls/IniFile.h"
 #include "controls/SmallFile.h"
 #include "link/ComPort.h"
@@ -48,6 +49,7 @@ TForm2::TForm2(rlink::ComPort& port, QWidget* parent) : QDialog(parent), m_port(
     lay->addWidget(Refr, 3, 0);
     lay->addWidget(bCommSettingOk, 3, 1);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    ctl::keepTitleWhole(this);
 
     // Picking an entry applies its name to the port at once.
     connect(ComComboBox1, &QComboBox::currentTextChanged, this, [this](const QString& text) {

@@ -260,7 +260,9 @@ void EventHistory::progressNote(const QString& text) {
 }
 
 void EventHistory::setFileBar() {
-    const int pos = int(ctl::roundHalfEvenInt(double(eventCounter) * 100.0 / kEventSlots));
+    // The share of the events asked for, not of the relay's whole log.
+    const int done = eventCounter - (kEventSlots - m_requested);
+    const int pos = int(ctl::roundHalfEvenInt(double(done) * 100.0 / std::max(m_requested, 1)));
     const int bar = std::clamp(pos, 0, 100);
     auto* pb = s.controls.get<QProgressBar>(QStringLiteral("pbEventDownload"));
     if (pb->value() != bar || pb->value() == 0)
@@ -330,6 +332,7 @@ void EventHistory::bEventRecDownLoadClick() {
         return;
     }
     eventCounter = kEventSlots - quantity;
+    m_requested = quantity;
     m_lastStatus.clear();
     outcome = Outcome::Running;
     s.controls.led(QStringLiteral("iLedEventMessage"))->setActive(true);
@@ -350,6 +353,10 @@ void EventHistory::endUpload(Outcome how) {
     outcome = how;
     if (how == Outcome::Complete) {
         s.controls.label(QStringLiteral("labEventMess"))->show();
+        progressNote(QStringLiteral("%1 events saved to %2")
+                         .arg(m_file.records())
+                         .arg(QDir::toNativeSeparators(m_file.target())));
+        s.status(QStringLiteral("Saved to ") + QDir::toNativeSeparators(m_file.target()));
         return;
     }
     s.controls.label(QStringLiteral("labEventMess"))->hide();
@@ -641,6 +648,9 @@ void FaultHistory::decodeF(const rlink::RecordReader& r) {
     const int pos = std::clamp(kFaultSlots + 1 - f.slot, 0, kFaultSlots);
     if (bar->value() != pos)
         bar->setValue(pos);
+    // The relay sends its slots from the oldest down to 1, the newest.
+    if (f.slot == 1)
+        s.status(QStringLiteral("Fault history read from the relay"));
     // Slot 0 would overwrite the header row; the grid has no row past 35.
     if (f.slot < 1 || f.slot > kFaultSlots)
         return;
@@ -770,6 +780,7 @@ bool FaultHistory::bSaveFaultRecsClick() {
         s.dialogs->error(kFileError);
         return false;
     }
+    s.status(QStringLiteral("Saved to ") + QDir::toNativeSeparators(target));
     return true;
 }
 

@@ -102,6 +102,8 @@ private:
     FileHeader m_header;
     bool m_headerFinal = false;
     QString m_savedPath;
+    // Events asked for by the running file upload: its bar counts against them.
+    int m_requested = kEventSlots;
     QString m_lastStatus;
     int m_eraseStep = 0;
 };

@@ -8,6 +8,7 @@
 #include "service/CalibrationTables.h"
 
 #include <QDir>
+#include <utility>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -276,10 +277,15 @@ void Calibration::bTxCalibrationClick() {
     // replace it.
     s.st.frameCalibration = *frame;
     s.st.txCalibrationJob = true;
+    // The relay does not confirm the write; its read-back fills the page.
+    m_awaitingReadBack = true;
+    s.status(QStringLiteral("Transmitting calibration settings to relay"));
 }
 
 void Calibration::decodeC(const rlink::RecordReader& record) {
     decodeCalibration(s.controls, record);
+    if (std::exchange(m_awaitingReadBack, false))
+        s.status(QStringLiteral("Calibration settings sent; the page shows what the relay read back"));
 }
 
 bool Calibration::ebSerialNumberExit() {
@@ -396,7 +402,9 @@ void Calibration::bWriteCalbDiskClick() {
     if (const QString why = ctl::saveFile(path, calibrationFileText(*values)); !why.isEmpty()) {
         s.dialogs->error(QStringLiteral("The file \"%1\" could not be written: %2.")
                              .arg(QDir::toNativeSeparators(path), why));
+        return;
     }
+    s.status(QStringLiteral("Saved to ") + QDir::toNativeSeparators(path));
 }
 
 void Calibration::bReadCalbDataClick() {

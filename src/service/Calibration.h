@@ -66,6 +66,8 @@ public:
     void seHighFreqLimitChange();
     void seLowFreqLimitChange();
     void decodeC(const rlink::RecordReader& record);
+    // A transmit's read-back belongs to its connection only.
+    void portClosed() { m_awaitingReadBack = false; }
 
     // Folder the file dialogs open in: the last one used.
     QString lastFolder() const { return m_lastFolder; }
@@ -83,6 +85,7 @@ private:
     std::function<bool()> m_isLocked;
     QString m_lastFolder;
     bool m_inSerialExit = false;
+    bool m_awaitingReadBack = false; // a transmit waits for the relay's C record
 };
 
 } // namespace service

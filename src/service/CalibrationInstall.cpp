@@ -24,6 +24,7 @@ void installCalibration(Shell& sh) {
     // connection (possibly to another relay).
     if (access)
         sh.portClosedHooks.push_back([access] { access->lockCalibration(); });
+    sh.portClosedHooks.push_back([calibration] { calibration->portClosed(); });
     // The whole-configuration write runs the button as it is: locked, it is
     // refused like a click would be (only the factory password unlocks).
     sh.writeCalibration = [calibration] { calibration->bTxCalibrationClick(); };

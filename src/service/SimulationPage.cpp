@@ -469,8 +469,11 @@ void SimulationPage::bSaveSimSeqClick() {
         path += QStringLiteral(".sim");
     lastDir = QFileInfo(path).absolutePath();
     const QString error = writeSimFile(path, tableCells());
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         s.dialogs->error(error);
+        return;
+    }
+    s.status(QStringLiteral("Saved to ") + QDir::toNativeSeparators(path));
 }
 
 void SimulationPage::bLoadSimSeqClick() {

@@ -37,6 +37,7 @@ void install(Shell& s, std::function<bool(const ctl::Controls&)> downloadedCapti
         s.st.editorsHoldFile = false;
         s.st.fileVoltageNotOffered.clear();
     });
+    d.status = [&s](const QString& text) { s.status(text); };
     auto* commands = new SettingsFileCommands(d);
     QObject::connect(s.controls.action(QStringLiteral("ImportMMIFile1")), &QAction::triggered, commands,
                      [commands] { commands->ImportMMIFile1Click(); });

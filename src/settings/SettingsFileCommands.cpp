@@ -88,6 +88,8 @@ bool SettingsFileCommands::ExportVQSettings1Click() {
     }
     if (fromDialog)
         st.SettingsSaved = true;
+    if (d.status)
+        d.status(QStringLiteral("Saved to ") + QDir::toNativeSeparators(path));
     return true;
 }
 
@@ -167,8 +169,15 @@ void SettingsFileCommands::miPrintCalSetClick() {
     if (d.dialogs->printDialog(&printer(), 1, 4) != QDialog::Accepted)
         return;
     const QString error = printReport(printer(), lines);
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         d.dialogs->error(error);
+        return;
+    }
+    if (d.status) {
+        const QString pdf = printer().outputFileName();
+        d.status(pdf.isEmpty() ? QStringLiteral("Settings report sent to %1").arg(printer().printerName())
+                               : QStringLiteral("Saved to ") + QDir::toNativeSeparators(pdf));
+    }
 }
 
 void SettingsFileCommands::miPrintSetUpClick() { d.dialogs->pageSetupDialog(&printer()); }

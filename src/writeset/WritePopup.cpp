@@ -84,6 +84,7 @@ TfrmWriteSet::TfrmWriteSet(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     lay->addWidget(buttons);
+    ctl::keepTitleWhole(this);
 }
 
 TfrmWriteDifferences::TfrmWriteDifferences(const QList<Difference>& rows, QWidget* parent) : QDialog(parent) {
@@ -112,6 +113,7 @@ TfrmWriteDifferences::TfrmWriteDifferences(const QList<Difference>& rows, QWidge
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     lay->addWidget(buttons);
     resize(640, 400);
+    ctl::keepTitleWhole(this);
 }
 
 // ---- sequence ---------------------------------------------------------------------

@@ -218,6 +218,25 @@ TEST_F(PasswordsTest, AccessCodeShowsCalibrationPageAndWithOkTheCompareButton) {
     EXPECT_EQ(dialogs.dialogsRun, QStringList({"fUserPassword", "fUserPassword"}));
 }
 
+// Site mode uses no result, but a wrong entry is said in the status bar
+// rather than nothing at all.
+TEST_F(PasswordsTest, SiteModeSaysWhenTheEntryIsRefused) {
+    provision();
+    storeUser(QStringLiteral("site1234"));
+    makeForm(true);
+    provision();
+    answerUser(QStringLiteral("wrong"));
+    controls().action(QStringLiteral("SiteMode1"))->trigger();
+    EXPECT_EQ(form->shell().lastUserPasswordResult, ctl::Abort);
+    EXPECT_EQ(form->StatusBar1().note(), QStringLiteral("Site Mode: password not accepted"));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    // The access code shows the page and says nothing of a refusal.
+    form->StatusBar1().setNote(QString());
+    answerUser(kCode);
+    controls().action(QStringLiteral("SiteMode1"))->trigger();
+    EXPECT_EQ(form->StatusBar1().note(), QString());
+}
+
 TEST_F(PasswordsTest, UnprovisionedValuesAcceptNothing) {
     storeUser(QStringLiteral("site1234"));
     QTabWidget* pages = form->shell().PageControl1;
@@ -404,9 +423,10 @@ TEST_F(PasswordsTest, SetAccessStoresOnlyHashesAndKeepsTheOtherValues) {
     EXPECT_EQ(lines[0], serviceLine);
     EXPECT_TRUE(lines[1].startsWith("factory=$argon2id$")) << lines[1].constData();
     EXPECT_FALSE(readAll(conf).contains(kFactory.toUtf8()));
-    if (vqtest::posixModes())
+    if (vqtest::posixModes()) {
         EXPECT_EQ(QFile::permissions(conf) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
                   QFileDevice::Permissions());
+    }
     EXPECT_TRUE(passwords::accessMatches(dir.path(), passwords::AccessValue::Factory, kFactory));
     EXPECT_FALSE(
         passwords::accessMatches(dir.path(), passwords::AccessValue::Factory, QString(25, QLatin1Char('f'))));

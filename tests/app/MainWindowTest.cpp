@@ -7,12 +7,14 @@
 #include <QKeyEvent>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
 
@@ -44,7 +46,16 @@ TEST_F(MainWindowTest, WindowDesign) {
                           {"miPrintCalSet", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P)},
                           {"Exit1", "E&xit", QKeySequence(Qt::Key_F12)},
                           {"Communication1", "Communica&tion", QKeySequence(Qt::Key_F5)},
-                          {"Connect1", "&Connect", QKeySequence(Qt::Key_F6)}};
+                          {"Connect1", "&Connect", QKeySequence(Qt::Key_F6)},
+                          // Mnemonics on letters of the captions.
+                          {"Opendiscfileanddownloadtorelay1", "&Import Older Settings", {}},
+                          {"UserpasswordSetup", "&User password setup", {}},
+                          {"UnlockFrontend1", "Un&lock Frontend", {}},
+                          {"SiteMode1", "Site &Mode", {}},
+                          {"miPrinterSetup", "P&rinter setup", {}},
+                          // The tool bar's transfers, also in the Relay menu.
+                          {"sbDownloadSettings", "&Upload setting from relay", QKeySequence(Qt::Key_F7)},
+                          {"sbUploadSettings", "&Download settings to relay", QKeySequence(Qt::Key_F8)}};
     for (const Item& it : items) {
         QAction* a = controls().action(QString::fromLatin1(it.name));
         EXPECT_EQ(a->text(), QString::fromLatin1(it.caption));
@@ -54,6 +65,16 @@ TEST_F(MainWindowTest, WindowDesign) {
     EXPECT_FALSE(controls().isEnabled(QStringLiteral("sbDisconnect")));
     EXPECT_FALSE(controls().isEnabled(QStringLiteral("sbDownloadSettings")));
     EXPECT_EQ(controls().action(QStringLiteral("sbUploadSettings"))->toolTip(), QStringLiteral("Download settings to relay"));
+    EXPECT_EQ(controls().action(QStringLiteral("sbDownloadSettings"))->toolTip(), QStringLiteral("Upload setting from relay"));
+    // Menus in order, each with its mnemonic.
+    QStringList menus;
+    for (QAction* a : form->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Options", "&Relay", "&Connect"}));
+    auto* relay = form->findChild<QMenu*>(QStringLiteral("RelayMenu"));
+    ASSERT_NE(relay, nullptr);
+    EXPECT_EQ(relay->actions(), (QList<QAction*>{controls().action(QStringLiteral("sbDownloadSettings")),
+                                                 controls().action(QStringLiteral("sbUploadSettings"))}));
     // The close prompt and the audit compare the start caption, trailing blank included.
     EXPECT_EQ(controls().group(QStringLiteral("GroupBox16"))->caption(), QStringLiteral(" User Defined Data "));
 
@@ -258,6 +279,20 @@ TEST_F(MainWindowTest, ApplicationFolderFiles) {
     EXPECT_EQ(controls().edit(QStringLiteral("EB_Audit_CubicalName"))->text(), QStringLiteral("FG E"));
     EXPECT_EQ(controls().spin(QStringLiteral("SE_Audit_Date_Month"))->value(), 7);
     EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    // No date of a last audit (empty lines, or the placeholder of earlier
+    // default files): the date is today's.
+    for (const QByteArray& date : {QByteArray("\n\n\n"), QByteArray("2000\n1\n1\n"), QByteArray("2024\n2\n30\n")}) {
+        SCOPED_TRACE(date.toStdString());
+        writeFile("AuditDetails.dat", "Site A\nSite B\nReason X\nSub C\nMCC D\nFG E\n" + date);
+        const QDate before = QDate::currentDate();
+        makeForm(false);
+        const QDate shown(controls().spin(QStringLiteral("SE_Audit_Date_Year"))->value(),
+                          controls().spin(QStringLiteral("SE_Audit_Date_Month"))->value(),
+                          controls().spin(QStringLiteral("SE_Audit_Date_Day"))->value());
+        EXPECT_TRUE(shown == before || shown == QDate::currentDate()) << qPrintable(shown.toString());
+        EXPECT_EQ(controls().edit(QStringLiteral("EB_Audit_CubicalName"))->text(), QStringLiteral("FG E"));
+    }
 
     // Without the details file: one file error, design values kept.
     QFile::remove(dir.filePath(QStringLiteral("AuditDetails.dat")));

@@ -32,6 +32,10 @@ TEST_F(AuditFlowTest, FullOnlineAuditThenASecondCubicleOnTheSameVisit) {
     const QString templ = dir.filePath(QStringLiteral("FG E.vqt"));
     ASSERT_TRUE(QFileInfo::exists(templ));
     controls().spin(QStringLiteral("SE_Audit_EventQty"))->setValue(10);
+    // What the technician saw on this cubicle.
+    controls().edit(QStringLiteral("eb_Audit_Comments"))->setText(QStringLiteral("door seal worn"));
+    controls().edit(QStringLiteral("eb_Audit_LED_Trip"))->setText(QStringLiteral("Overcurrent"));
+    controls().combo(QStringLiteral("cb_Audit_LED_Dx"))->setCurrentIndex(1);
     tickInfo();
     audit().BT_Audit_StartClick();
     EXPECT_TRUE(audit().auditRunning);
@@ -73,6 +77,11 @@ TEST_F(AuditFlowTest, FullOnlineAuditThenASecondCubicleOnTheSameVisit) {
     EXPECT_FALSE(recorder->isLogging());
     EXPECT_FALSE(form->ComPort1().connected());
     EXPECT_FALSE(controls().check(QStringLiteral("cb_Audit_InfoUpdated"))->isTicked());
+    // The next cubicle starts with its own status fields, not this one's.
+    EXPECT_EQ(controls().text(QStringLiteral("eb_Audit_Comments")), QString());
+    EXPECT_EQ(controls().text(QStringLiteral("eb_Audit_LED_Trip")), QStringLiteral("NONE"));
+    EXPECT_EQ(controls().text(QStringLiteral("cb_Audit_LED_Dx")), QStringLiteral("GREEN"));
+    EXPECT_EQ(controls().text(QStringLiteral("cb_Audit_LED_Status")), QStringLiteral("OK"));
     EXPECT_FALSE(records::recordsOf(form->shell())->audit.running);
     for (const char* on : {"BT_Audit_Start", "butCreateTempFile", "BT_Audit_UploadSettings", "BT_Audit_Bootloader",
                            "BT_Audit_VerifySettings", "butAuditDirSetup"})

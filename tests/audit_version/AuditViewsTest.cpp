@@ -102,6 +102,18 @@ TEST_F(AuditDirs, ChoicesRewriteTheFile) {
     }
 }
 
+// The folder fields take no typing, and look it: no field frame, a tool tip
+// pointing at the button.
+TEST_F(AuditDirs, HumanTitleAndFieldsThatLookReadOnly) {
+    TFrmAuditDir dlg(setPath, {folder("t0"), folder("s0")}, program, dialogs);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Audit directories"));
+    for (QLineEdit* field : {dlg.Edit1, dlg.Edit2, dlg.Edit3}) {
+        EXPECT_TRUE(field->isReadOnly());
+        EXPECT_FALSE(field->hasFrame());
+        EXPECT_EQ(field->toolTip(), QStringLiteral("Chosen with the \" ... \" button"));
+    }
+}
+
 TEST_F(AuditDirs, WriteErrorIsShownAndTheChoiceKept) {
     const QString badPath = dir.filePath("missing/AUDIT_SET.dat");
     TFrmAuditDir dlg(badPath, {folder("t0"), folder("s0")}, program, dialogs);

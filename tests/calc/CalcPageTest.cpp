@@ -62,28 +62,31 @@ protected:
 
 TEST_F(CalcPageTest, EditsStartWithTheirTextsLengthsAndHints) {
     page();
+    // digits: the whole digits the field holds (0: any number). Nothing is
+    // cut while typed; a wider number is refused when calculating.
     struct Edit {
         const char* name;
         const char* text;
-        int maxLength;
+        int digits;
         const char* hint;
     } edits[] = {
         {"ebCurrent", "0", 3, "0 to 999% of full load"}, {"ebCurve", "10", 2, "Time = 5 to 35 sec"},
         {"ebTC_Used", "0", 3, "Thermal capacity = 0 to 100%"}, {"ebInit_TC", "0", 2, "Start value"},
         {"ebFinTC", "0", 2, "Target value"}, {"ebMotorRC", "10", 3, "Time constant of motor"},
         {"ebPowerRating", "0", 4, ""}, {"ebSupplyVoltLine", "400", 4, ""}, {"ebPowerFactor", "85", 3, ""},
-        {"ebEffeciency", "90", 3, ""}, {"ebFullLoad", "0", 32767, ""}, {"ebRelMod", "0", 32767, ""},
-        {"ebPrim", "1", 3, ""}, {"ebSec", "1", 1, ""}, {"ebMLC_set", "0", 32767, ""},
-        {"ebLockRotorCurrentLev", "600", 32767, ""}, {"ebLockRotorTime", "0", 32767, ""},
-        {"ebActual_EL", "0", 32767, ""}, {"ebSetting_EL", "250", 32767, ""}, {"ebTimeMultiplier_EL", "0.1", 32767, ""},
-        {"ebLoad_1", "0", 32767, ""}, {"ebLoad_4", "0", 32767, ""}, {"ebTime_1", "0", 32767, ""},
-        {"ebTime_4", "0", 32767, ""}, {"ebPwrDisip", "0", 4, ""}, {"ebPF_1", "0", 2, ""}, {"ebPF_2", "90", 2, ""},
-        {"ebVolt", "0", 4, ""}, {"ebFreq", "50", 2, ""}, {"ebCap", "0", 32767, ""},
+        {"ebEffeciency", "90", 3, ""}, {"ebFullLoad", "0", 0, ""}, {"ebRelMod", "0", 0, ""},
+        {"ebPrim", "1", 3, ""}, {"ebSec", "1", 1, ""}, {"ebMLC_set", "0", 0, ""},
+        {"ebLockRotorCurrentLev", "600", 0, ""}, {"ebLockRotorTime", "0", 0, ""},
+        {"ebActual_EL", "0", 0, ""}, {"ebSetting_EL", "250", 0, ""}, {"ebTimeMultiplier_EL", "0.1", 0, ""},
+        {"ebLoad_1", "0", 0, ""}, {"ebLoad_4", "0", 0, ""}, {"ebTime_1", "0", 0, ""},
+        {"ebTime_4", "0", 0, ""}, {"ebPwrDisip", "0", 4, ""}, {"ebPF_1", "0", 2, ""}, {"ebPF_2", "90", 2, ""},
+        {"ebVolt", "0", 4, ""}, {"ebFreq", "50", 2, ""}, {"ebCap", "0", 0, ""},
     };
     for (const Edit& e : edits) {
         QLineEdit* edit = controls().edit(QString::fromLatin1(e.name));
         EXPECT_EQ(edit->text(), QString::fromLatin1(e.text)) << e.name;
-        EXPECT_EQ(edit->maxLength(), e.maxLength) << e.name;
+        EXPECT_EQ(edit->maxLength(), 32767) << e.name;
+        EXPECT_EQ(edit->property(config::kDigitsProperty).toInt(), e.digits) << e.name;
         EXPECT_EQ(edit->toolTip(), QString::fromLatin1(e.hint)) << e.name;
     }
     EXPECT_TRUE(controls().check(QStringLiteral("cbForcedCooling"))->isTicked());
@@ -158,48 +161,78 @@ TEST_F(CalcPageTest, RmsLoadTurnsRedOnlyWhenTheShownValueIsOverFullLoad) {
     }
 }
 
-TEST_F(CalcPageTest, BadInputKeepsResultsAndFocusesTheEdit) {
+// A refused input empties its calculator's answer: an answer left beside
+// inputs it no longer belongs to would be read as theirs.
+TEST_F(CalcPageTest, BadInputClearsTheAnswerAndFocusesTheEdit) {
     page();
     showPage("tsCalculator");
-    set({{"ebCurrent", "600"}});
-    page().calcTripTimeClick();
-    ASSERT_EQ(shown("iAD_TripTime"), QStringLiteral("10.0"));
-
     struct Case {
+        std::initializer_list<std::pair<const char*, const char*>> good;
         std::initializer_list<std::pair<const char*, const char*>> texts;
         void (config::CalcPage::*click)();
+        const char* result;
         const char* message;
         const char* focus;
     } cases[] = {
-        {{{"ebTC_Used", "120"}}, &config::CalcPage::calcTripTimeClick, "Value is out of range !\rRange = 0 to 100",
+        {{{"ebCurrent", "600"}, {"ebCurve", "10"}, {"ebTC_Used", "0"}}, {{"ebTC_Used", "120"}},
+         &config::CalcPage::calcTripTimeClick, "iAD_TripTime", "Value is out of range !\rRange = 0 to 100",
          "ebTC_Used"},
-        {{{"ebCurrent", "6OO"}}, &config::CalcPage::calcTripTimeClick, "Please enter only digits !", "ebCurrent"},
-        {{{"ebInit_TC", "0"}}, &config::CalcPage::bCalcCoolingTimeClick, "Value is out of range !\rRange = 1 to 99",
-         "ebInit_TC"},
-        {{{"ebPowerFactor", ""}}, &config::CalcPage::bCurrentCalcClick, "Please enter only digits !", "ebPowerFactor"},
-        {{{"ebRelMod", "5"}, {"ebSec", "0"}}, &config::CalcPage::bCalc_MLCClick, "Please check Model / CT Ratio !", "ebSec"},
-        {{{"ebLockRotorCurrentLev", "100"}}, &config::CalcPage::bCalcCurveClassClick,
-         "Value is out of range !\rMust be above 100", "ebLockRotorCurrentLev"},
-        {{{"ebTimeMultiplier_EL", "0"}}, &config::CalcPage::bCalcEL_TripTimeClick,
-         "Value is out of range !\rMust be above 0", "ebTimeMultiplier_EL"},
-        {{}, &config::CalcPage::bCalcIrmsClick, "Value is out of range !\rAt least one time must be above 0",
-         "ebTime_1"},
-        {{{"ebPwrDisip", "100"}, {"ebPF_1", "80"}, {"ebPF_2", "80"}, {"ebVolt", "400"}}, &config::CalcPage::bPwrFactorCorrClick,
-         "Target power factor must be bigger.", "ebPF_2"},
+        {{{"ebCurrent", "600"}, {"ebCurve", "10"}, {"ebTC_Used", "0"}}, {{"ebCurrent", "6OO"}},
+         &config::CalcPage::calcTripTimeClick, "iAD_TripTime", "Please enter only digits !", "ebCurrent"},
+        // Two digits: "100" is refused with the field's range, never cut to "10".
+        {{{"ebCurrent", "600"}, {"ebCurve", "10"}, {"ebTC_Used", "0"}}, {{"ebCurve", "100"}},
+         &config::CalcPage::calcTripTimeClick, "iAD_TripTime", "Value is out of range !\rRange = 0 to 99", "ebCurve"},
+        {{{"ebInit_TC", "80"}, {"ebFinTC", "60"}}, {{"ebInit_TC", "0"}}, &config::CalcPage::bCalcCoolingTimeClick,
+         "iaCoolingTime", "Value is out of range !\rRange = 1 to 99", "ebInit_TC"},
+        {{{"ebInit_TC", "80"}, {"ebFinTC", "60"}}, {{"ebInit_TC", "100"}}, &config::CalcPage::bCalcCoolingTimeClick,
+         "iaCoolingTime", "Value is out of range !\rRange = 1 to 99", "ebInit_TC"},
+        {{{"ebPowerRating", "75"}, {"ebPowerFactor", "85"}}, {{"ebPowerFactor", ""}},
+         &config::CalcPage::bCurrentCalcClick, "iaLineCurrent", "Please enter only digits !", "ebPowerFactor"},
+        {{{"ebPowerRating", "75"}, {"ebPowerFactor", "85"}}, {{"ebPowerRating", "10000"}},
+         &config::CalcPage::bCurrentCalcClick, "iaLineCurrent", "Value is out of range !\rRange = 0 to 9999",
+         "ebPowerRating"},
+        {{{"ebFullLoad", "142"}, {"ebRelMod", "5"}, {"ebPrim", "150"}, {"ebSec", "5"}}, {{"ebSec", "0"}},
+         &config::CalcPage::bCalc_MLCClick, "ebMLC_set", "Please check Model / CT Ratio !", "ebSec"},
+        {{{"ebLockRotorCurrentLev", "600"}, {"ebLockRotorTime", "45"}}, {{"ebLockRotorCurrentLev", "100"}},
+         &config::CalcPage::bCalcCurveClassClick, "ebCurveClassValue", "Value is out of range !\rMust be above 100",
+         "ebLockRotorCurrentLev"},
+        {{{"ebActual_EL", "500"}, {"ebTimeMultiplier_EL", "0.1"}}, {{"ebTimeMultiplier_EL", "0"}},
+         &config::CalcPage::bCalcEL_TripTimeClick, "iAD_TripTimeEL", "Value is out of range !\rMust be above 0",
+         "ebTimeMultiplier_EL"},
+        {{{"ebLoad_1", "50"}, {"ebTime_1", "10"}}, {{"ebTime_1", "0"}}, &config::CalcPage::bCalcIrmsClick, "iADI_rms",
+         "Value is out of range !\rAt least one time must be above 0", "ebTime_1"},
+        {{{"ebPwrDisip", "100"}, {"ebPF_1", "80"}, {"ebPF_2", "95"}, {"ebVolt", "400"}, {"ebFreq", "50"}},
+         {{"ebPF_2", "80"}}, &config::CalcPage::bPwrFactorCorrClick, "ebCap", "Target power factor must be bigger.",
+         "ebPF_2"},
+        {{{"ebPwrDisip", "100"}, {"ebPF_1", "80"}, {"ebPF_2", "95"}, {"ebVolt", "400"}, {"ebFreq", "50"}},
+         {{"ebFreq", "100"}}, &config::CalcPage::bPwrFactorCorrClick, "ebCap",
+         "Value is out of range !\rRange = 0 to 99", "ebFreq"},
+    };
+    auto result = [&](const char* name) {
+        QWidget* w = controls().widget(QString::fromLatin1(name));
+        if (auto* d = qobject_cast<ctl::AnalogDisplay*>(w))
+            return d->text();
+        return qobject_cast<QLineEdit*>(w)->text();
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        set(c.good);
         dialogs.shown.clear();
+        (page().*c.click)();
+        ASSERT_TRUE(dialogs.shown.isEmpty());
+        ASSERT_FALSE(result(c.result).isEmpty());
         set(c.texts);
         (page().*c.click)();
         EXPECT_EQ(dialogs.texts(), QStringList{QString::fromLatin1(c.message)});
-        EXPECT_EQ(focused(), QString::fromLatin1(c.focus)) << c.message;
+        EXPECT_EQ(focused(), QString::fromLatin1(c.focus));
+        EXPECT_EQ(result(c.result), QString());
     }
-    // Nothing shown was replaced.
-    EXPECT_EQ(shown("iAD_TripTime"), QStringLiteral("10.0"));
-    EXPECT_EQ(shown("iaCoolingTime"), QStringLiteral("0"));
-    EXPECT_EQ(text("ebFullLoad"), QStringLiteral("0"));
-    EXPECT_EQ(text("ebMLC_set"), QStringLiteral("0"));
-    EXPECT_EQ(text("ebCap"), QStringLiteral("0"));
+    // The load current's answer also went to the full-load input, which stays
+    // as the user may have typed it.
+    EXPECT_EQ(text("ebFullLoad"), QStringLiteral("142"));
+    // A refused RMS load is not left red.
+    EXPECT_FALSE(controls().get<ctl::AnalogDisplay>(QStringLiteral("iADI_rms"))->styleSheet().contains(
+        QLatin1String("red")));
     form->hide();
 }
 
@@ -258,7 +291,7 @@ TEST_F(CalcPageTest, FullLoadPanelRefusesMissingInputs) {
     EXPECT_EQ(focused(), QStringLiteral("ebPwr2"));
     // The low-speed twin's own texts: ratio "1" : "1", "1k1V", "25 ".
     EXPECT_EQ(text("ebSec2"), QStringLiteral("1"));
-    EXPECT_EQ(controls().edit(QStringLiteral("ebSec2"))->maxLength(), 2);
+    EXPECT_EQ(controls().edit(QStringLiteral("ebSec2"))->property(config::kDigitsProperty).toInt(), 2);
     EXPECT_EQ(controls().combo(QStringLiteral("cbSV2"))->itemText(7), QStringLiteral("1k1V"));
     EXPECT_EQ(controls().combo(QStringLiteral("cbModel2"))->itemText(2), QStringLiteral("25 "));
     EXPECT_EQ(controls().combo(QStringLiteral("cbSV2"))->itemIndex(), -1);
@@ -340,8 +373,12 @@ TEST_F(CalcPageTest, CurveClassPanelsClampIntoTheEditorsRange) {
         (panels().*c.calc)();
         set({{c.level, "600"}, {c.time, ""}});
         (panels().*c.calc)();
+        // The time holds two digits: "100" is refused with that range.
+        set({{c.level, "600"}, {c.time, "100"}});
+        (panels().*c.calc)();
         EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("Value is out of range !\rMust be above 100"),
-                                                QStringLiteral("Please fill in all data fields (only digits) !")}));
+                                                QStringLiteral("Please fill in all data fields (only digits) !"),
+                                                QStringLiteral("Value is out of range !\rRange = 0 to 99")}));
         EXPECT_EQ(target->value(), 15);
         EXPECT_TRUE(st().SettingsSaved);
         EXPECT_TRUE(panel->isVisibleTo(panel->parentWidget()));

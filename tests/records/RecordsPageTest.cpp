@@ -123,6 +123,10 @@ TEST_F(RecordsPageTest, OneEventUploadWritesHeaderAndLineThenCompletes) {
     EXPECT_EQ(fileLines(path), eventHeader() << kWorkedLine);
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
     EXPECT_TRUE(dialogs.shown.isEmpty());
+    // The completion names the file, on the page and in the status bar.
+    EXPECT_EQ(controls().memo(QStringLiteral("mb_Events_Progress"))->line(1),
+              QStringLiteral("1 events saved to ") + QDir::toNativeSeparators(path));
+    EXPECT_EQ(form->StatusBar1().note(), QStringLiteral("Saved to ") + QDir::toNativeSeparators(path));
 }
 
 // The relay's clock is asked for with the download, and its answer, which
@@ -157,11 +161,12 @@ TEST_F(RecordsPageTest, QuantityCounterAndBar) {
         QByteArray frame;
         int counter, bar;
     };
-    // 200 events start at place 1200 of the 1400-slot log: the bar shows 86.
-    const Case cases[] = {{QString(), "*?E00200#", 1200, 86},
-                          {QStringLiteral("200"), "*?E00200#", 1200, 86},
+    // 200 events start at place 1200 of the 1400-slot log; the bar counts
+    // the events asked for, so it starts at 0 whatever the quantity.
+    const Case cases[] = {{QString(), "*?E00200#", 1200, 0},
+                          {QStringLiteral("200"), "*?E00200#", 1200, 0},
                           {QStringLiteral("1400"), "*?E01400#", 0, 0},
-                          {QStringLiteral("7"), "*?E00007#", 1393, 100}}; // 99.5 rounds to even
+                          {QStringLiteral("7"), "*?E00007#", 1393, 0}};
     connectIdle();
     int n = 0;
     for (const Case& c : cases) {
@@ -189,11 +194,14 @@ TEST_F(RecordsPageTest, EmptySlotsAdvanceAndStopKeepsWholeLinesWhileLateRecordsT
         old.write("previous\r\n");
     }
     const QString path = startUpload(14);
-    EXPECT_EQ(bar("pbEventDownload"), 99); // 1386 / 14 = 99
-    feed(ePayload({1386, 0}));             // empty slot: no line
+    EXPECT_EQ(bar("pbEventDownload"), 0);
+    feed(ePayload({1386, 0})); // empty slot: no line
+    EXPECT_EQ(bar("pbEventDownload"), 7); // 1 of 14
     Ev e{1387, 2};
     feed(ePayload(e));
     EXPECT_EQ(ev().eventCounter, 1388);
+    EXPECT_EQ(bar("pbEventDownload"), 14); // 2 of 14
+    EXPECT_EQ(controls().memo(QStringLiteral("mb_Events_Progress"))->line(0), QStringLiteral("14"));
     EXPECT_EQ(ev().savedRecords(), 1);
     capture->sent.clear();
     ev().bStopEventDownLoadClick();
@@ -413,11 +421,13 @@ TEST_F(RecordsPageTest, FaultSlotsFillTheGridAndTheBar) {
     Fl f35{35};
     feed(fPayload(f35)); // no trip bytes: only the slot number
     EXPECT_EQ(bar("pbFaultUpdate"), 1);
+    EXPECT_EQ(form->StatusBar1().note(), QString());
     EXPECT_EQ(row("sgFaultHist", 35), (QStringList{"  35", "", "", "", "", "", "", "", ""}));
     Fl f1{1};
     f1.trips = {1, 0, 4, 0, 0};
     feed(fPayload(f1));
     EXPECT_EQ(bar("pbFaultUpdate"), 35);
+    EXPECT_EQ(form->StatusBar1().note(), QStringLiteral("Fault history read from the relay"));
     EXPECT_EQ(row("sgFaultHist", 1), (QStringList{"  1", "Actual", "2024/03/07", "14h07",
                                                   " Overcurrent + Frozen Contacter", "12339", "180", "228", "120ms"}));
     // Slot 0 with trips would overwrite the header; 36 has no row. Bars stay in range.
@@ -533,6 +543,8 @@ TEST_F(RecordsPageTest, FaultFileWithTheSettingsSummary) {
 
     dialogs.fileAnswers.enqueue(dir.filePath(QStringLiteral("faults")));
     ASSERT_TRUE(fl().bSaveFaultRecsClick());
+    EXPECT_EQ(form->StatusBar1().note(),
+              QStringLiteral("Saved to ") + QDir::toNativeSeparators(dir.filePath(QStringLiteral("faults.xls"))));
     ASSERT_EQ(dialogs.fileAsked.size(), 1);
     EXPECT_EQ(dialogs.fileAsked[0],
               (QStringList{"Save fault records to disk",

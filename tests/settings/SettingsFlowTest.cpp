@@ -1,7 +1,7 @@
 #include "settings/SettingsFileSupport.h"
 #include "settings/SettingsFileCommands.h"
 
-#include "config/WritePopup.h"
+#include "writeset/WritePopup.h"
 #include "sim/SimRelay.h"
 
 #include <QFile>
@@ -120,13 +120,17 @@ TEST_F(SettingsFlowTest, SaveDestinationsAndFlag) {
     dialogs.fileAnswers.enqueue(dir.filePath(QStringLiteral("pump")));
     EXPECT_TRUE(cmd().ExportVQSettings1Click());
     EXPECT_TRUE(st().SettingsSaved);
+    EXPECT_EQ(form->StatusBar1().note(),
+              QStringLiteral("Saved to ") + QDir::toNativeSeparators(dir.filePath(QStringLiteral("pump.set"))));
     const QByteArray written = fileText(dir.filePath(QStringLiteral("pump.set")));
     EXPECT_EQ(written, joinLines(controls().memo(QStringLiteral("meFileHandler"))->lines()));
     EXPECT_EQ(splitLines(written).value(1).trimmed(), QStringLiteral("Vorquel Relay Settings"));
-    // Cancel: nothing written, the flag as it was.
+    // Cancel: nothing written, the flag as it was, nothing said.
     st().SettingsSaved = false;
+    form->StatusBar1().setNote(QString());
     EXPECT_FALSE(cmd().ExportVQSettings1Click());
     EXPECT_FALSE(st().SettingsSaved);
+    EXPECT_EQ(form->StatusBar1().note(), QString());
 }
 
 // Saving while the connect upload still reads would mix the blocks that came
