@@ -197,11 +197,12 @@ void TimelineStrip::mouseDoubleClickEvent(QMouseEvent*) {
     resetZoom();
 }
 
+// Every lane at least one line of text high, so its name stays readable.
 QSize TimelineStrip::sizeHint() const {
-    return {700, 24 + 16 * std::max<int>(4, int(m_lanes.size()))};
+    return {700, 24 + (fontMetrics().height() + 4) * std::max<int>(4, int(m_lanes.size()))};
 }
 QSize TimelineStrip::minimumSizeHint() const {
-    return {300, 24 + 8 * std::max<int>(1, int(m_lanes.size()))};
+    return {300, 24 + fontMetrics().height() * std::max<int>(1, int(m_lanes.size()))};
 }
 
 // ---- value plot ------------------------------------------------------------------------

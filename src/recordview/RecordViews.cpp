@@ -152,9 +152,17 @@ bool paintReport(QPagedPaintDevice& device, const QStringList& lines,
 } // namespace
 
 QString identityLine(const RecordFile& f) {
-    return QStringLiteral("Drive ID %1, Drive Name %2, Serial Number %3, Relay Date %4 %5")
-        .arg(f.driveId.trimmed(), f.driveName.trimmed(), f.serialNumber.trimmed(), f.relayDate.trimmed(),
-             f.relayTime.trimmed());
+    QStringList parts;
+    auto add = [&parts](const char* label, const QString& value) {
+        if (!value.trimmed().isEmpty())
+            parts << QStringLiteral("%1 %2").arg(QLatin1String(label), value.trimmed());
+    };
+    add("Drive ID", f.driveId);
+    add("Drive Name", f.driveName);
+    add("Serial Number", f.serialNumber);
+    add("Relay Date", (f.relayDate.trimmed() + u' ' + f.relayTime.trimmed()).trimmed());
+    return parts.isEmpty() ? QStringLiteral("No drive identity in the file")
+                           : parts.join(QStringLiteral(", "));
 }
 
 // ---- model ---------------------------------------------------------------------------------
