@@ -3,13 +3,35 @@
 #include "link/Shell.h"
 #include "comms/PROFINET_BitSel.h"
 #include "comms/PROFINET_WordSel.h"
+#include "controls/Dialogs.h"
 #include "controls/Widgets.h"
 
 #include <QDialog>
 #include <QHeaderView>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QTableWidget>
 
 namespace config::fieldbus {
+
+void buildPicker(QDialog* dialog, const char* kind, const QString& title, const QStringList& items,
+                 ctl::ComboList*& selector, QPushButton*& ok) {
+    dialog->setObjectName(QStringLiteral("FrmPROFINET_%1Sel").arg(QLatin1String(kind)));
+    dialog->setWindowTitle(title);
+    dialog->setModal(true);
+    auto* lay = new QVBoxLayout(dialog);
+    selector = new ctl::ComboList(dialog);
+    selector->setObjectName(QStringLiteral("cbPROFINET_%1Sel").arg(QLatin1String(kind)));
+    selector->setItems(items);
+    selector->setMaxVisibleItems(20);
+    lay->addWidget(selector);
+    ok = new QPushButton(QStringLiteral("Ok"), dialog);
+    ok->setObjectName(QStringLiteral("btOk"));
+    ok->setDefault(true);
+    lay->addWidget(ok, 0, Qt::AlignRight);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    ctl::keepTitleWhole(dialog);
+}
 
 namespace {
 

@@ -11,8 +11,13 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
+class QPushButton;
 class QTableWidget;
 class QWidget;
+namespace ctl {
+class ComboList;
+}
 struct Shell;
 class TFrmPROFINET_BitSel;
 class TFrmPROFINET_WordSel;
@@ -24,6 +29,11 @@ const QStringList& bitList();
 // Values that can be given to a data word (56 items); 40..55 are the low
 // ("_0", even) and high ("_1", odd) halves of eight 32-bit values.
 const QStringList& wordList();
+
+// Builds a picker dialog ("FrmPROFINET_<kind>Sel"): one selector
+// ("cbPROFINET_<kind>Sel") of `items` and an "Ok" button that accepts.
+void buildPicker(QDialog* dialog, const char* kind, const QString& title, const QStringList& items,
+                 ctl::ComboList*& selector, QPushButton*& ok);
 
 inline constexpr int kBitRows = 17;
 inline constexpr int kBitCols = 3;

@@ -4,28 +4,11 @@
 #include "controls/Widgets.h"
 
 #include <QKeyEvent>
-#include <QPushButton>
-#include "controls/Dialogs.h"
-
-#include <QVBoxLayout>
 
 TFrmPROFINET_BitSel::TFrmPROFINET_BitSel(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FrmPROFINET_BitSel"));
-    setWindowTitle(QStringLiteral("Bit Selection"));
-    setModal(true);
-    auto* lay = new QVBoxLayout(this);
-    cbPROFINET_BitSel = new ctl::ComboList(this);
-    cbPROFINET_BitSel->setObjectName(QStringLiteral("cbPROFINET_BitSel"));
-    cbPROFINET_BitSel->setItems(config::fieldbus::bitList());
-    cbPROFINET_BitSel->setMaxVisibleItems(20);
+    config::fieldbus::buildPicker(this, "Bit", QStringLiteral("Bit Selection"), config::fieldbus::bitList(),
+                                  cbPROFINET_BitSel, btOk);
     cbPROFINET_BitSel->installEventFilter(this);
-    lay->addWidget(cbPROFINET_BitSel);
-    btOk = new QPushButton(QStringLiteral("Ok"), this);
-    btOk->setObjectName(QStringLiteral("btOk"));
-    btOk->setDefault(true);
-    lay->addWidget(btOk, 0, Qt::AlignRight);
-    connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
-    ctl::keepTitleWhole(this);
 }
 
 bool TFrmPROFINET_BitSel::cbPROFINET_BitSelKeyPress(int key) {

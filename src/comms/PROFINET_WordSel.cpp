@@ -4,28 +4,11 @@
 #include "controls/Widgets.h"
 
 #include <QKeyEvent>
-#include <QPushButton>
-#include "controls/Dialogs.h"
-
-#include <QVBoxLayout>
 
 TFrmPROFINET_WordSel::TFrmPROFINET_WordSel(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("FrmPROFINET_WordSel"));
-    setWindowTitle(QStringLiteral("Word Selection"));
-    setModal(true);
-    auto* lay = new QVBoxLayout(this);
-    cbPROFINET_WordSel = new ctl::ComboList(this);
-    cbPROFINET_WordSel->setObjectName(QStringLiteral("cbPROFINET_WordSel"));
-    cbPROFINET_WordSel->setItems(config::fieldbus::wordList());
-    cbPROFINET_WordSel->setMaxVisibleItems(20);
+    config::fieldbus::buildPicker(this, "Word", QStringLiteral("Word Selection"), config::fieldbus::wordList(),
+                                  cbPROFINET_WordSel, btOk);
     cbPROFINET_WordSel->installEventFilter(this);
-    lay->addWidget(cbPROFINET_WordSel);
-    btOk = new QPushButton(QStringLiteral("Ok"), this);
-    btOk->setObjectName(QStringLiteral("btOk"));
-    btOk->setDefault(true);
-    lay->addWidget(btOk, 0, Qt::AlignRight);
-    connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
-    ctl::keepTitleWhole(this);
 }
 
 bool TFrmPROFINET_WordSel::cbPROFINET_WordSelKeyPress(int key) {
