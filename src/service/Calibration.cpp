@@ -1,6 +1,7 @@
 #include "service/Calibration.h"
 
 #include "controls/Controls.h"
+#include "controls/Make.h"
 #include "controls/SaveFile.h"
 #include "controls/Widgets.h"
 #include "link/Protocol.h"
@@ -34,16 +35,6 @@ const QString kLowAboveHigh = QStringLiteral("Low limit is above high limit !");
 const QString kOnlyDigits = QStringLiteral("Please enter only digits !");
 const QString kCannotOpen = QStringLiteral("I/O error or File does not exist.");
 const QString kFilter = QStringLiteral("Calibration (*.cal)");
-
-QLineEdit* liveEdit(ctl::Controls& c, const char* name) {
-    auto* e = new QLineEdit(QStringLiteral("0"));
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::ClickFocus);
-    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 14);
-    c.add(e);
-    return e;
-}
 
 // The grid layout below `root` that holds `w`, if any.
 QGridLayout* gridHolding(QLayout* root, QWidget* w) {
@@ -147,7 +138,7 @@ void buildCalibrationPage(QWidget* page, ctl::Controls& c) {
             fg->addWidget(new QLabel(QString::fromLatin1(d.caption)), top + k, 0);
             fg->addWidget(se, top + k, 1);
             fg->addWidget(new QLabel(QString::fromLatin1(d.unit)), top + k, 2);
-            lv->addWidget(liveEdit(c, b.live[k]));
+            lv->addWidget(ctl::makeValueField(c, QString::fromLatin1(b.live[k])));
             ++rows;
         }
         fg->addWidget(liveBox, top, 3, rows, 1);

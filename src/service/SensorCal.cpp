@@ -2,6 +2,7 @@
 
 #include "link/Shell.h"
 #include "controls/Controls.h"
+#include "controls/Make.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 #include "link/Protocol.h"
@@ -38,22 +39,7 @@ ctl::SpinEdit* makeSpin(ctl::Controls& c, const CalSpinDef& d) {
     return se;
 }
 
-QLineEdit* actualEdit(ctl::Controls& c, const QString& name) {
-    auto* e = new QLineEdit(QStringLiteral("0"));
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::ClickFocus);
-    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 14);
-    c.add(e);
-    return e;
-}
 
-QPushButton* makeButton(ctl::Controls& c, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromLatin1(caption));
-    b->setObjectName(QString::fromLatin1(name));
-    c.add(b);
-    return b;
-}
 
 QLabel* makePanel(ctl::Controls& c, const char* name, const char* caption) {
     auto* p = new QLabel(QString::fromLatin1(caption));
@@ -106,7 +92,7 @@ void buildSensorCalibration(QWidget* page, ctl::Controls& c) {
             auto* caption = new QLabel(QString::fromUtf8(d.caption));
             auto* se = makeSpin(c, d);
             auto* unit = new QLabel(QString::fromUtf8(d.unit));
-            auto* actual = actualEdit(c, QStringLiteral("eb%1_%2").arg(QLatin1String(kinds[k])).arg(ch));
+            auto* actual = ctl::makeValueField(c, QStringLiteral("eb%1_%2").arg(QLatin1String(kinds[k])).arg(ch));
             rg->addWidget(caption, top + ch, left);
             rg->addWidget(se, top + ch, left + 1);
             rg->addWidget(unit, top + ch, left + 2);
@@ -116,8 +102,8 @@ void buildSensorCalibration(QWidget* page, ctl::Controls& c) {
     }
     rv->addLayout(rg);
     auto* rb = new QHBoxLayout;
-    rb->addWidget(makeButton(c, "bReadRTD_Calb", "Read RTD calbration Settings from  Module"));
-    rb->addWidget(makeButton(c, "bWriteRTD_Calb", "Transmit calbration setting to RTD module"));
+    rb->addWidget(ctl::makeButton(c, QStringLiteral("bReadRTD_Calb"), QStringLiteral("Read RTD calbration Settings from  Module")));
+    rb->addWidget(ctl::makeButton(c, QStringLiteral("bWriteRTD_Calb"), QStringLiteral("Transmit calbration setting to RTD module")));
     rv->addLayout(rb);
     row->addWidget(rtd);
 
@@ -135,7 +121,7 @@ void buildSensorCalibration(QWidget* page, ctl::Controls& c) {
         const CalSpinDef& d = moduleSpin(QString::fromLatin1(l[0]));
         lg->addWidget(new QLabel(QString::fromLatin1(d.caption)), r, 0);
         lg->addWidget(makeSpin(c, d), r, 1);
-        lg->addWidget(actualEdit(c, QString::fromLatin1(l[1])), r, 2);
+        lg->addWidget(ctl::makeValueField(c, QString::fromLatin1(l[1])), r, 2);
         ++r;
     }
     auto* rev = new QLineEdit;
@@ -152,8 +138,8 @@ void buildSensorCalibration(QWidget* page, ctl::Controls& c) {
     lg->addLayout(blocks, r, 0, 1, 3);
     ++r;
     auto* lb = new QHBoxLayout;
-    lb->addWidget(makeButton(c, "btTransmitLoopCal", "Transmit"));
-    lb->addWidget(makeButton(c, "btRecieveLoopCal", "Recieve"));
+    lb->addWidget(ctl::makeButton(c, QStringLiteral("btTransmitLoopCal"), QStringLiteral("Transmit")));
+    lb->addWidget(ctl::makeButton(c, QStringLiteral("btRecieveLoopCal"), QStringLiteral("Recieve")));
     lg->addLayout(lb, r, 0, 1, 3);
     setBlockPanels(c, kYellow);
     row->addWidget(loop, 0, Qt::AlignTop);
