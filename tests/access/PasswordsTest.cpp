@@ -400,9 +400,10 @@ TEST_F(PasswordsTest, SetAccessStoresOnlyHashesAndKeepsTheOtherValues) {
     EXPECT_EQ(lines[0], serviceLine);
     EXPECT_TRUE(lines[1].startsWith("factory=$argon2id$")) << lines[1].constData();
     EXPECT_FALSE(readAll(conf).contains(kFactory.toUtf8()));
-    if (vqtest::posixModes())
+    if (vqtest::posixModes()) {
         EXPECT_EQ(QFile::permissions(conf) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
                   QFileDevice::Permissions());
+    }
     EXPECT_TRUE(passwords::accessMatches(dir.path(), passwords::AccessValue::Factory, kFactory));
     EXPECT_FALSE(
         passwords::accessMatches(dir.path(), passwords::AccessValue::Factory, QString(25, QLatin1Char('f'))));
