@@ -120,8 +120,8 @@ end_to_end() {
   kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; sim_pid=""
   if [ $rc -ne 0 ] || [ ! -s "$work/out.set" ]; then
     echo "the Windows front end saved no settings from COM5 (exit $rc):"; cat "$work/save.out"
-    echo "(Wine's serial emulation: WaitCommEvent on a pseudo-terminal gives up, since the terminal has no"
-    echo " modem lines (TIOCMGET fails) and no receive counter (TIOCGICOUNT); see README, Windows)"
+    echo "(Wine 8's serial emulation: WaitCommEvent on a pseudo-terminal is cancelled at once, since the"
+    echo " terminal has no modem lines (TIOCMGET fails), so nothing is read; see README, Windows)"
     return 1
   fi
   # The file the Windows program wrote, read by the Linux program.
