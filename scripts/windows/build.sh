@@ -50,5 +50,13 @@ else
   timed configure configure "$@"
 fi
 timed build compile
-timed installer package
+# The installer is remade only when something it packs is newer.
+installer="$(ls "$build"/package/vorquel-frontend-*-win64.exe 2>/dev/null | head -n1)"
+if [ -n "$installer" ] && [ -z "$(find "$build" "$here/resources" "$here/cmake" \
+     \( -path "$build/package" -o -path "$build/tests" -o -path '*/CMakeFiles' \) -prune -o \
+     -type f ! -name '.ninja_*' -newer "$installer" -print -quit)" ]; then
+  echo "== installer: already done ($installer)"
+else
+  timed installer package
+fi
 echo "== all done in $((SECONDS - t_all)) s"

@@ -9,7 +9,8 @@
 # Ends with one summary line: "N passed, N failed".
 #
 #   BUILD_DIR        the Windows build (default ${XDG_CACHE_HOME:-~/.cache}/vorquel-win/build-frontend)
-#   LINUX_BUILD_DIR  the Linux build with vorquel-relay-sim (default build/; built when missing)
+#   LINUX_BUILD_DIR  the Linux build with vorquel-relay-sim (default: build/ when it has it, else one
+#                    made in the cache)
 #   JOBS=N           test programs run at once (default 3)
 #   CTEST_ARGS       more ctest arguments, e.g. "-R settings"
 set -uo pipefail
@@ -17,7 +18,12 @@ here="$(cd "$(dirname "$0")/../.." && pwd)"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/vorquel-win"
 prefix="$cache/qt-6.4.2-mingw"
 build="${BUILD_DIR:-$cache/build-frontend}"
-linux="${LINUX_BUILD_DIR:-$here/build}"
+# The Linux programs: from build/ when it has them, else built in the cache.
+linux="${LINUX_BUILD_DIR:-}"
+if [ -z "$linux" ]; then
+  linux="$here/build"
+  [ -x "$linux/vorquel-relay-sim" ] && [ -x "$linux/vorquel-frontend" ] || linux="$cache/build-linux"
+fi
 jobs="${JOBS:-3}"
 
 for tool in wine wineserver winepath; do
@@ -97,7 +103,8 @@ unit_tests() {
 
 linux_build() {
   if [ ! -x "$linux/vorquel-relay-sim" ] || [ ! -x "$linux/vorquel-frontend" ]; then
-    BUILD_DIR="$linux" bash "$here/scripts/build.sh" -DVQ_BUILD_TESTS=OFF -DVQ_BUILD_BENCH=OFF >/dev/null
+    bash "$here/scripts/setup.sh" &&
+      BUILD_DIR="$linux" bash "$here/scripts/build.sh" -DVQ_BUILD_TESTS=OFF -DVQ_BUILD_BENCH=OFF >/dev/null
   fi
 }
 
@@ -120,8 +127,8 @@ end_to_end() {
   kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; sim_pid=""
   if [ $rc -ne 0 ] || [ ! -s "$work/out.set" ]; then
     echo "the Windows front end saved no settings from COM5 (exit $rc):"; cat "$work/save.out"
-    echo "(Wine's serial emulation: WaitCommEvent on a pseudo-terminal gives up, since the terminal has no"
-    echo " modem lines (TIOCMGET fails) and no receive counter (TIOCGICOUNT); see README, Windows)"
+    echo "(Wine 8's serial emulation: WaitCommEvent on a pseudo-terminal is cancelled at once, since the"
+    echo " terminal has no modem lines (TIOCMGET fails), so nothing is read; see README, Windows)"
     return 1
   fi
   # The file the Windows program wrote, read by the Linux program.

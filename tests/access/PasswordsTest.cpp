@@ -612,8 +612,7 @@ TEST_F(PasswordsTest, ReadablePasswordFileStartsLockedOnlyWithAPassword) {
 }
 
 TEST_F(PasswordsTest, PasswordFileIsOwnerOnly) {
-    if (!vqtest::posixModes())
-        GTEST_SKIP() << "no group or other permissions here";
+    if (!vqtest::posixModes()) GTEST_SKIP() << "no group or other permissions here";
     constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::ReadOther;
     answerEditor({{QStringLiteral("first1"), {}, {}}});
     controls().action(QStringLiteral("UserpasswordSetup"))->trigger();

@@ -9,18 +9,36 @@
 using rlink::PortInfo;
 
 TEST(PortListTest, UsbAdaptersFirstThenBuiltInPortsEachSorted) {
-    std::vector<PortInfo> ports = {
-        {"ttyS1", "/dev/ttyS1", "", "", "", false},
-        {"ttyUSB1", "/dev/ttyUSB1", "CP2102 USB to UART", "Silicon Labs", "0001", true},
-        {"ttyS0", "/dev/ttyS0", "", "", "", false},
-        {"ttyACM0", "/dev/ttyACM0", "USB CDC", "", "", true},
-        {"ttyUSB0", "/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A10K3B2Q", true},
+    struct Case {
+        std::vector<PortInfo> ports;
+        QStringList order;
     };
-    rlink::orderPorts(ports);
-    QStringList names;
-    for (const PortInfo& p : ports)
-        names << p.name;
-    EXPECT_EQ(names, (QStringList{"ttyACM0", "ttyUSB0", "ttyUSB1", "ttyS0", "ttyS1"}));
+    const Case cases[] = {
+        {{
+             {"ttyS1", "/dev/ttyS1", "", "", "", false},
+             {"ttyUSB1", "/dev/ttyUSB1", "CP2102 USB to UART", "Silicon Labs", "0001", true},
+             {"ttyS0", "/dev/ttyS0", "", "", "", false},
+             {"ttyACM0", "/dev/ttyACM0", "USB CDC", "", "", true},
+             {"ttyUSB0", "/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A10K3B2Q", true},
+         },
+         {"ttyACM0", "ttyUSB0", "ttyUSB1", "ttyS0", "ttyS1"}},
+        // As Windows reports them: COM names, the drivers' descriptions and makers.
+        {{
+             {"COM1", "COM1", "Communications Port", "(Standard port types)", "", false},
+             {"COM4", "\\\\.\\COM4", "Silicon Labs CP210x USB to UART Bridge", "Silicon Labs", "0001", true},
+             {"COM3", "\\\\.\\COM3", "USB Serial Port", "FTDI", "A10K3B2Q", true},
+             {"COM2", "COM2", "", "", "", false},
+         },
+         {"COM3", "COM4", "COM1", "COM2"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<PortInfo> ports = c.ports;
+        rlink::orderPorts(ports);
+        QStringList names;
+        for (const PortInfo& p : ports)
+            names << p.name;
+        EXPECT_EQ(names, c.order);
+    }
 }
 
 TEST(PortListTest, RememberedPortSelectedWhenPresent) {
@@ -46,6 +64,8 @@ TEST(PortListTest, DetailsShowOddCharactersSafely) {
     const Case cases[] = {
         {{"ttyUSB0", "", "FT232R USB UART", "FTDI", "A10K3B2Q", true}, "FT232R USB UART, FTDI, serial number A10K3B2Q"},
         {{"ttyS0", "", "", "", "", false}, ""},
+        {{"COM3", "", "USB Serial Port", "FTDI", "A10K3B2Q", true},
+         "USB Serial Port, FTDI, serial number A10K3B2Q"},
         {{"ttyACM0", "", "USB CDC", "USB CDC", "", true}, "USB CDC"}, // maker repeated: once
         // Control characters, a direction override and line breaks from a
         // badly programmed adapter stay on one readable line.
@@ -71,7 +91,8 @@ TEST(PortListTest, PermissionHintNamesTheDevicesGroup) {
     const Location locations[] = {{"ttyUSB0", "/dev/ttyUSB0"}, {"/dev/pts/4", "/dev/pts/4"}};
 #endif
     for (const Location& l : locations)
-        EXPECT_EQ(rlink::portSystemLocation(QString::fromLatin1(l.name)), QString::fromLatin1(l.systemLocation));
+        EXPECT_EQ(rlink::portSystemLocation(QString::fromLatin1(l.name)),
+                  QString::fromLatin1(l.systemLocation));
 }
 
 TEST(PortListTest, DeniedDeviceNamesItsGroup) {

@@ -67,9 +67,11 @@ TEST_F(TraceTest, UnopenableFileGivesThePlatformsReason) {
     QString error;
     const QString path = dir.filePath(QStringLiteral("no-such-folder/link.trace"));
     EXPECT_FALSE(trace.open(path, &error));
-    const QString start = QStringLiteral("Cannot open trace file \"%1\": ").arg(QDir::toNativeSeparators(path));
+    const QString start =
+        QStringLiteral("Cannot open trace file \"%1\": ").arg(QDir::toNativeSeparators(path));
 #ifdef Q_OS_WIN
-    EXPECT_TRUE(error.startsWith(start) && error.size() > start.size()) << error.toStdString(); // the system's words
+    EXPECT_TRUE(error.startsWith(start) && error.size() > start.size())
+        << error.toStdString(); // the system's words
 #else
     EXPECT_EQ(error, start + QStringLiteral("No such file or directory"));
 #endif
