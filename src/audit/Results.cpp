@@ -1,5 +1,6 @@
 #include "audit/Results.h"
 
+#include "controls/SmallFile.h"
 #include "controls/Controls.h"
 #include "controls/SaveFile.h"
 #include "controls/SpinEdit.h"
@@ -198,11 +199,11 @@ QString appendResultsRow(const QString& path, const QString& row, const QStringL
     if (exists) {
         if (!f.open(QIODevice::ReadOnly))
             return QStringLiteral("Cannot read file \"%1\". %2.")
-                .arg(QDir::toNativeSeparators(path), f.errorString());
+                .arg(QDir::toNativeSeparators(path), ctl::reasonOf(f));
         bytes = f.readAll();
         if (f.error() != QFileDevice::NoError)
             return QStringLiteral("Cannot read file \"%1\". %2.")
-                .arg(QDir::toNativeSeparators(path), f.errorString());
+                .arg(QDir::toNativeSeparators(path), ctl::reasonOf(f));
         f.close();
     }
     // Gone since the audit started (moved or deleted): it starts again with

@@ -1,5 +1,6 @@
 #include "controls/Plot.h"
 
+#include "controls/SmallFile.h"
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
@@ -165,7 +166,7 @@ bool TimePlot::startLogging(QString* error) {
     if (m_logName.isEmpty() || !m_log.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         if (error)
             *error = QStringLiteral("Cannot create file \"%1\". %2.")
-                         .arg(QDir::toNativeSeparators(m_logName), m_log.errorString());
+                         .arg(QDir::toNativeSeparators(m_logName), ctl::reasonOf(m_log));
         return false;
     }
     QByteArray header("Time");
@@ -175,7 +176,7 @@ bool TimePlot::startLogging(QString* error) {
     if (m_log.write(header) != header.size() || !m_log.flush()) {
         if (error)
             *error = QStringLiteral("Cannot write file \"%1\". %2.")
-                         .arg(QDir::toNativeSeparators(m_logName), m_log.errorString());
+                         .arg(QDir::toNativeSeparators(m_logName), ctl::reasonOf(m_log));
         m_log.close();
         return false;
     }
@@ -195,7 +196,7 @@ void TimePlot::writeLogLine(qint64 timeMs, const float* values) {
     // Flushed per line: a crash or a pulled laptop battery keeps what was recorded.
     if (m_log.write(line) != line.size() || !m_log.flush()) {
         const QString message = QStringLiteral("Cannot write file \"%1\". %2.")
-                                    .arg(QDir::toNativeSeparators(m_log.fileName()), m_log.errorString());
+                                    .arg(QDir::toNativeSeparators(m_log.fileName()), ctl::reasonOf(m_log));
         m_log.close();
         emit loggingFailed(message);
     }

@@ -1,5 +1,7 @@
 #include "controls/SaveFile.h"
 
+#include "controls/SmallFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -23,10 +25,10 @@ namespace {
 // flush as "Unknown error", so the error number the call left is asked first.
 QString failure(const QFileDevice& f, int err, const char* fallback) {
     if (err != 0)
-        return QString::fromLocal8Bit(std::strerror(err));
+        return reasonText(QString::fromLocal8Bit(std::strerror(err)));
     if (f.error() != QFileDevice::NoError && !f.errorString().isEmpty() &&
         f.errorString() != QLatin1String("Unknown error"))
-        return f.errorString();
+        return reasonOf(f);
     return QString::fromLatin1(fallback);
 }
 

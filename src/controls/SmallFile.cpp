@@ -33,7 +33,7 @@ SmallFile readSmallFile(const QString& path, qint64 limit) {
     if (!info.exists() && !info.isSymLink()) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) { // the system's own words for "not there"
-            f.error = file.errorString();
+            f.error = reasonOf(file);
             return f;
         }
     }
@@ -44,14 +44,14 @@ SmallFile readSmallFile(const QString& path, qint64 limit) {
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        f.error = file.errorString();
+        f.error = reasonOf(file);
         return f;
     }
     // One byte more than the limit tells an oversized file from one just at
     // it, also where the size is not known beforehand (a pipe, a device).
     const QByteArray bytes = file.read(limit + 1);
     if (file.error() != QFileDevice::NoError) {
-        f.error = file.errorString();
+        f.error = reasonOf(file);
         return f;
     }
     if (bytes.size() > limit) {
@@ -74,6 +74,15 @@ QString writeFileAtomically(const QString& path, const QByteArray& bytes, bool o
         },
         SaveOptions{ownerOnly});
 }
+
+QString reasonText(QString reason) {
+    reason = reason.trimmed();
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return reason;
+}
+
+QString reasonOf(const QFileDevice& file) { return reasonText(file.errorString()); }
 
 QString quotedPath(const QString& path) {
     return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');

@@ -45,6 +45,12 @@ SmallFile readSmallFile(const QString& path, qint64 limit = kSmallFileLimit);
 QString writeFileAtomically(const QString& path, const QByteArray& bytes, bool ownerOnly,
                             const std::function<void(QFileDevice&)>& opened = {});
 
+// The system's reason as a clause for our own sentences: without the full
+// stop some systems end it with ("Path not found." on Windows), so
+// "Cannot open file \"x\". %2." never ends in two.
+QString reasonText(QString reason);
+QString reasonOf(const QFileDevice& file);
+
 // "\"<path>\"" in the platform's notation, for messages.
 QString quotedPath(const QString& path);
 

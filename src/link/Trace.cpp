@@ -1,5 +1,6 @@
 #include "link/Trace.h"
 
+#include "controls/SmallFile.h"
 #include <QDir>
 
 namespace rlink {
@@ -15,7 +16,7 @@ bool TraceWriter::open(const QString& path, QString* error) {
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         if (error)
             *error = QStringLiteral("Cannot open trace file \"%1\": %2")
-                         .arg(QDir::toNativeSeparators(path), m_file.errorString());
+                         .arg(QDir::toNativeSeparators(path), ctl::reasonOf(m_file));
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "recordview/RecordFile.h"
 
+#include "controls/SmallFile.h"
 #include "records/RecordTables.h"
 #include "settings/SettingsFile.h"
 
@@ -285,7 +286,7 @@ ReadResult readRecordFile(const QString& path) {
     ReadResult r;
     if (!f.open(QIODevice::ReadOnly)) {
         r.error =
-            QStringLiteral("Cannot open file \"%1\". %2.").arg(QFileInfo(path).filePath(), f.errorString());
+            QStringLiteral("Cannot open file \"%1\". %2.").arg(QFileInfo(path).filePath(), ctl::reasonOf(f));
         return r;
     }
     if (f.size() > kMaxRecordFileBytes) {

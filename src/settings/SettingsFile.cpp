@@ -1,5 +1,6 @@
 #include "settings/SettingsFile.h"
 
+#include "controls/SmallFile.h"
 #include "comms/Fieldbus.h"
 #include "controls/Controls.h"
 #include "controls/FileKind.h"
@@ -853,10 +854,10 @@ QString readFile(const QString& path, QByteArray* bytes) {
         return QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), why);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), f.errorString());
+        return QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), ctl::reasonOf(f));
     *bytes = f.read(kMaxFileBytes + 1);
     if (f.error() != QFileDevice::NoError)
-        return QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), f.errorString());
+        return QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), ctl::reasonOf(f));
     return {};
 }
 

@@ -1,3 +1,4 @@
+#include "controls/SmallFile.h"
 #include "app/AppStart.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
@@ -376,11 +377,15 @@ TEST_F(MainWindowTest, FolderFileThatCannotBeCreatedIsReported) {
     o.dialogs = &dialogs;
     o.runTimers = false;
     form = std::make_unique<TForm1>(o);
+    // The platform's own reason ("Not a directory", "Path not found."), one full stop at the end.
+    QFile probe(folder + QStringLiteral("/AUDIT_SET.dat"));
+    EXPECT_FALSE(probe.open(QIODevice::WriteOnly));
+    const QString why = ctl::reasonOf(probe);
     EXPECT_EQ(dialogs.texts(),
-              QStringList({QStringLiteral("Cannot create file \"%1\". Not a directory.")
-                               .arg(QDir::toNativeSeparators(folder + QStringLiteral("/AUDIT_SET.dat"))),
-                           QStringLiteral("Cannot open file \"%1\". Not a directory.")
-                               .arg(QDir::toNativeSeparators(folder + QStringLiteral("/AuditDetails.dat")))}));
+              QStringList({QStringLiteral("Cannot create file \"%1\". %2.")
+                               .arg(QDir::toNativeSeparators(folder + QStringLiteral("/AUDIT_SET.dat")), why),
+                           QStringLiteral("Cannot open file \"%1\". %2.")
+                               .arg(QDir::toNativeSeparators(folder + QStringLiteral("/AuditDetails.dat")), why)}));
 }
 
 TEST(StartOptions, DataFolderThatCannotBeMadeIsAnError) {

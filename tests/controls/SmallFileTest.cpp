@@ -93,7 +93,9 @@ TEST(SmallFile, FailedWriteLeavesNothingBehind) {
     // A "folder" that is a file: nothing can be created in it, even by root.
     write(dir.filePath(QStringLiteral("plain")), "x");
     const QString path = dir.filePath(QStringLiteral("plain/secret.dat"));
-    EXPECT_EQ(ctl::writeFileAtomically(path, "secret\n", true), QStringLiteral("Not a directory"));
+    QFile probe(path); // the platform's own words ("Not a directory", "Path not found.")
+    EXPECT_FALSE(probe.open(QIODevice::WriteOnly));
+    EXPECT_EQ(ctl::writeFileAtomically(path, "secret\n", true), ctl::reasonOf(probe));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"plain"}));
 }
 
