@@ -6,6 +6,7 @@
 #include "controls/Widgets.h"
 #include "link/CommSetup.h"
 #include "link/Port.h"
+#include "link/Trace.h"
 #include "records/Records.h"
 
 #include <QApplication>
@@ -123,6 +124,7 @@ int runHeadlessRecords(int argc, char** argv) {
     // No display is needed: the window is built but never shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    keepQtNotesOffStandardError();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Vorquel Frontend"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VQ_VERSION));
@@ -138,6 +140,7 @@ int runHeadlessRecords(int argc, char** argv) {
     parser.addOption(QCommandLineOption(QStringLiteral("data-dir"), {}, QStringLiteral("DIR")));
     parser.addOption(QCommandLineOption(QStringLiteral("connect")));
     parser.addOption(QCommandLineOption(QStringLiteral("no-splash")));
+    parser.addOption(QCommandLineOption(QStringLiteral("trace"), {}, QStringLiteral("FILE")));
     parser.parse(QApplication::arguments());
     const bool events = parser.isSet(QString::fromLatin1(kSaveEvents));
     const bool faults = parser.isSet(QString::fromLatin1(kSaveFaults));
@@ -161,10 +164,18 @@ int runHeadlessRecords(int argc, char** argv) {
     HeadlessDialogs dialogs;
     dialogs.file = QFileInfo(out).absoluteFilePath();
     TForm1::Options formOptions;
-    formOptions.dataDir = chooseDataDir(options.dataDir, QApplication::applicationDirPath());
+    rlink::TraceWriter trace;
+    if (QString error; !prepareFolderAndTrace(options, &formOptions.dataDir, trace, &error)) {
+        say(error);
+        return 2;
+    }
     formOptions.dialogs = &dialogs;
     formOptions.runTimers = true;
     TForm1 form(formOptions);
+    if (trace.isTracing()) {
+        form.ComPort1().addObserver(&trace);
+        trace.onFailed = [](const QString& message) { say(message); };
+    }
     Shell& sh = form.shell();
     records::Records* rec = records::recordsOf(sh);
     dialogs.messages.clear(); // start-up notes about the application folder do not concern us

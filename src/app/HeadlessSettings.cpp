@@ -10,6 +10,7 @@
 #include "config/WritePopup.h"
 #include "link/CommSetup.h"
 #include "link/Port.h"
+#include "link/Trace.h"
 #include "controls/Progress.h"
 
 #include <QApplication>
@@ -82,7 +83,7 @@ void runUntil(const std::function<bool()>& done, int ms) {
 
 class Session {
 public:
-    Session(const QString& dataDir, QTextStream& err) : err(err), dialogs(err) {
+    Session(const QString& dataDir, rlink::TraceWriter& trace, QTextStream& err) : err(err), dialogs(err) {
         TForm1::Options o;
         o.dataDir = dataDir;
         o.dialogs = &dialogs;
@@ -93,6 +94,10 @@ public:
         // The pages as the window's first tick leaves them, before any file is read.
         form->adjustToRevisionNow();
         dialogs.echo = true;
+        if (trace.isTracing()) {
+            form->ComPort1().addObserver(&trace);
+            trace.onFailed = [&err](const QString& message) { err << message << Qt::endl; };
+        }
     }
     ~Session() {
         if (form->ComPort1().connected())
@@ -338,6 +343,7 @@ int runHeadlessSettings(int argc, char** argv) {
     // No window and no display needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    keepQtNotesOffStandardError();
     QApplication a(argc, argv);
     nameApplication();
     QTextStream err(stderr);
@@ -352,7 +358,8 @@ int runHeadlessSettings(int argc, char** argv) {
                                    QStringLiteral("IN.set"));
     const QCommandLineOption blocks(QStringLiteral("blocks"), QStringLiteral("Blocks to write."), QStringLiteral("LIST"));
     const QCommandLineOption noSplash(QStringLiteral("no-splash"), QStringLiteral("Ignored here."));
-    parser.addOptions({port, dataDir, save, write, blocks, noSplash});
+    const QCommandLineOption trace(QStringLiteral("trace"), QStringLiteral("Trace file."), QStringLiteral("FILE"));
+    parser.addOptions({port, dataDir, save, write, blocks, noSplash, trace});
     if (!parser.parse(QApplication::arguments())) {
         err << parser.errorText() << Qt::endl;
         return 2;
@@ -371,7 +378,16 @@ int runHeadlessSettings(int argc, char** argv) {
     }
 
 #ifdef VQ_HAVE_SETTINGS_FILE
-    Session session(chooseDataDir(parser.value(dataDir), QApplication::applicationDirPath()), err);
+    StartOptions shared;
+    shared.dataDir = parser.value(dataDir);
+    shared.trace = parser.value(trace);
+    QString folder, error;
+    rlink::TraceWriter traceWriter;
+    if (!prepareFolderAndTrace(shared, &folder, traceWriter, &error)) {
+        err << error << Qt::endl;
+        return 2;
+    }
+    Session session(folder, traceWriter, err);
     if (parser.isSet(save))
         return saveSettings(session, parser.value(port), parser.value(save));
     return writeSettings(session, parser.value(port), parser.value(write), parser.value(blocks), parser.isSet(blocks));

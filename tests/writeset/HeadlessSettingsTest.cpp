@@ -392,6 +392,67 @@ TEST_F(HeadlessSettingsTest, VoltageSelectionCrossesTheRev5cBoundaryByItsText) {
     }
 }
 
+// What every mode does with --data-dir and --trace: a folder that is a file
+// stops it (exit 2, nothing written beside the program); a fresh folder gets
+// the default audit details; a trace records the line wherever there is one.
+TEST_F(HeadlessSettingsTest, EveryModeTakesTheDataFolderAndTheTraceAlike) {
+    const QString device = startSim({QStringLiteral("--no-pace")});
+    ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/")));
+    const QString plain = dir.filePath(QStringLiteral("plain"));
+    {
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString set = dir.filePath(QStringLiteral("relay.set"));
+    const QStringList modes[] = {
+        {QStringLiteral("--port"), device, QStringLiteral("--save-settings"), set},
+        {QStringLiteral("--port"), device, QStringLiteral("--save-faults"), dir.filePath(QStringLiteral("f.xls"))},
+        {QStringLiteral("--port"), device, QStringLiteral("--save-events"), dir.filePath(QStringLiteral("e.xls")),
+         QStringLiteral("--events"), QStringLiteral("3")},
+        {QStringLiteral("--port"), device, QStringLiteral("--write-settings"), set, QStringLiteral("--blocks"),
+         QStringLiteral("drive")},
+        {QStringLiteral("--check"), set},
+        {QStringLiteral("--print"), set, QStringLiteral("--pdf"), dir.filePath(QStringLiteral("r.pdf"))},
+        {QStringLiteral("--set-access"), QStringLiteral("factory")},
+    };
+    const QDir programFolder = QFileInfo(QStringLiteral(VQ_FRONTEND)).dir();
+    for (const QStringList& mode : modes) {
+        SCOPED_TRACE(mode.join(u' ').toStdString());
+        QProcess p;
+        p.start(QStringLiteral(VQ_FRONTEND), QStringList{QStringLiteral("--data-dir"), plain} + mode);
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 2);
+        EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError())
+                        .contains(QStringLiteral("Cannot create the data folder \"%1\": Not a directory.")
+                                      .arg(QDir::toNativeSeparators(plain))));
+    }
+    for (const char* name : {"AUDIT_SET.dat", "frontend.ini", "VQ.dat", "access.conf"})
+        EXPECT_FALSE(programFolder.exists(QString::fromLatin1(name))) << name;
+
+    for (int k = 0; k < 6; ++k) {
+        const QStringList& mode = modes[k];
+        SCOPED_TRACE(mode.join(u' ').toStdString());
+        const QString data = dir.filePath(QStringLiteral("data%1").arg(k));
+        const QString trace = dir.filePath(QStringLiteral("trace%1.txt").arg(k));
+        const Run r = frontend(QStringList{QStringLiteral("--data-dir"), data, QStringLiteral("--trace"), trace} + mode);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.err, QString()); // nor any of Qt's own notes
+        QFile t(trace);
+        ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+        const QByteArray lines = t.readAll();
+        // The relay modes traced the line; the file modes have none.
+        EXPECT_EQ(lines.contains("\ttx\t"), mode.first() == QLatin1String("--port")) << lines.left(200).constData();
+        if (mode.first() == QLatin1String("--port")) {
+            QFile details(QDir(data).filePath(QStringLiteral("AuditDetails.dat")));
+            QFile shipped(programFolder.filePath(QStringLiteral("AuditDetails.dat")));
+            ASSERT_TRUE(details.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+            EXPECT_EQ(details.readAll(), shipped.readAll());
+        }
+    }
+}
+
 } // namespace
 
 #endif
