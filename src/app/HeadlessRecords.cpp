@@ -184,14 +184,19 @@ int runHeadlessRecords(int argc, char** argv) {
     form.Connect1Click();
     if (!form.ComPort1().connected()) {
         say(dialogs.messages.isEmpty() ? QStringLiteral("cannot open port %1").arg(options.port)
-                                       : dialogs.messages.join(QStringLiteral("; ")));
+                                       : QStringLiteral("cannot open port %1: %2")
+                                             .arg(options.port, dialogs.messages.join(QStringLiteral("; "))));
         return 2;
     }
     auto finish = [&](int code, const QString& text) {
         if (!text.isEmpty())
             say(text);
-        if (form.ComPort1().connected())
+        if (form.ComPort1().connected()) {
+            // A last request (the stop of a stalled download) goes out
+            // before closing clears the buffers.
+            form.ComPort1().flush(1000);
             form.Connect1Click();
+        }
         return code;
     };
     auto lost = [&] { return !form.ComPort1().connected(); };

@@ -113,7 +113,7 @@ public:
         dialogs.echo = true;
         rlink::ComPort& com = form->ComPort1();
         if (!com.connected()) {
-            err << oneLine(dialogs.last) << Qt::endl;
+            err << "Cannot open port " << port << ": " << oneLine(dialogs.last) << Qt::endl;
             return 2;
         }
         rlink::LinkState& st = form->shell().st;

@@ -24,6 +24,12 @@ public:
     virtual bool write(const QByteArray& bytes) = 0;
     // Drops whatever waits in the receive and transmit buffers.
     virtual void clearBuffers() = 0;
+    // Waits at most `msecs` until what was written has left, so that a last
+    // frame before closing is not cleared away. True when nothing waits.
+    virtual bool flush(int msecs) {
+        Q_UNUSED(msecs);
+        return true;
+    }
     virtual QString errorString() const = 0;
 
 signals:
