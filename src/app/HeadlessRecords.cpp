@@ -32,6 +32,8 @@ const char* const kEvents = "events";
 constexpr int kStallMs = 10000;
 // The connect upload of every block, record by record at 19200 baud.
 constexpr int kUploadMs = 60000;
+// Between the last frame and closing the port.
+constexpr int kCloseGraceMs = 200;
 
 // No window, no message box: messages are kept and printed only when the
 // collection fails; the save dialog answers with the file named on the
@@ -193,8 +195,13 @@ int runHeadlessRecords(int argc, char** argv) {
             say(text);
         if (form.ComPort1().connected()) {
             // A last request (the stop of a stalled download) goes out
-            // before closing clears the buffers.
+            // before closing clears the buffers, and the far end gets a
+            // moment to take it in (a pseudo-terminal drops what its reader
+            // has not yet read).
             form.ComPort1().flush(1000);
+            QEventLoop grace;
+            QTimer::singleShot(kCloseGraceMs, &grace, &QEventLoop::quit);
+            grace.exec();
             form.Connect1Click();
         }
         return code;
