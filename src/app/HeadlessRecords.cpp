@@ -218,7 +218,7 @@ int runHeadlessRecords(int argc, char** argv) {
     waitFor([&] { return !sh.controls.memo(QStringLiteral("mbDate"))->text().isEmpty(); },
             [&] { return lost() || QDateTime::currentMSecsSinceEpoch() - polled > 3000; });
     if (lost())
-        return finish(1, QStringLiteral("port closed; 0 records saved"));
+        return finish(1, QStringLiteral("port %1 closed; 0 records saved").arg(options.port));
 
     if (faults) {
         records::FaultHistory* f = rec->faults;
