@@ -21,12 +21,11 @@
 // The test keeps the device open between runs, as the simulator program
 // does; vanish() closes it as a pulled adapter would.
 class PtyRelay {
-public:
+  public:
     PtyRelay() {
         // Not inherited: the front end must see the far end go when it goes.
         m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
-            return;
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) return;
         device = QString::fromLocal8Bit(::ptsname(m_master));
         m_slave = ::open(::ptsname(m_master), O_RDWR | O_NOCTTY | O_CLOEXEC);
     }
@@ -53,8 +52,7 @@ public:
         fe.setProcessEnvironment(env);
         fe.start(QStringLiteral(VQ_FRONTEND), args + QStringList{QStringLiteral("--port"), device});
         Run r;
-        if (!fe.waitForStarted(5000))
-            return r;
+        if (!fe.waitForStarted(5000)) return r;
         QByteArray input;
         QElapsedTimer clock;
         clock.start();
@@ -63,15 +61,15 @@ public:
             if (m_master >= 0 && ::poll(&p, 1, 10) > 0 && (p.revents & POLLIN)) {
                 char buf[1024];
                 const ssize_t n = ::read(m_master, buf, sizeof buf);
-                if (n > 0)
-                    input.append(buf, n);
+                if (n > 0) input.append(buf, n);
             }
             for (qsizetype end; m_master >= 0 && (end = input.indexOf('#')) >= 0;) {
                 const qsizetype from = input.lastIndexOf('*', end);
                 const QByteArray frame = from < 0 ? QByteArray() : input.mid(from, end - from + 1);
                 input.remove(0, end + 1);
                 const QByteArray reply = answer(frame);
-                if (m_master >= 0 && !reply.isEmpty() && ::write(m_master, reply.constData(), size_t(reply.size())) < 0)
+                if (m_master >= 0 && !reply.isEmpty() &&
+                    ::write(m_master, reply.constData(), size_t(reply.size())) < 0)
                     break;
             }
             fe.waitForFinished(m_master >= 0 ? 0 : 50);
@@ -85,14 +83,12 @@ public:
         for (pollfd p{m_master, POLLIN, 0}; m_master >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);) {
             char buf[1024];
             const ssize_t n = ::read(m_master, buf, sizeof buf);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             input.append(buf, n);
         }
         for (qsizetype end; (end = input.indexOf('#')) >= 0;) {
             const qsizetype from = input.lastIndexOf('*', end);
-            if (from >= 0)
-                answer(input.mid(from, end - from + 1));
+            if (from >= 0) answer(input.mid(from, end - from + 1));
             input.remove(0, end + 1);
         }
         r.code = fe.exitStatus() == QProcess::NormalExit ? fe.exitCode() : -1;
@@ -103,7 +99,7 @@ public:
 
     QString device;
 
-private:
+  private:
     int m_master = -1;
     int m_slave = -1;
 };
