@@ -219,8 +219,10 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
         }
     }
     Shell& sh = session.form->shell();
-    // The reader took the file's firmware revision: the relay tells its own.
+    // The reader took the file's firmware revision (and shaped the pages by
+    // it): the relay tells its own.
     sh.setRevision(rlink::kRevNoRelay);
+    session.form->adjustToRevisionNow();
     if (const int rc = session.connectAndUpload(port); rc != 0)
         return rc;
     // The upload filled the editors with the relay's values: the file's go
@@ -232,6 +234,7 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
         settingsfile::loadIntoEditors(e, bytes);
         const QString fileRevision = sh.revision();
         sh.setRevision(relayRevision);
+        session.form->adjustToRevisionNow();
         voltageNotOffered = settingsfile::carryVoltage(sh.controls, fileRevision, relayRevision);
     };
     applyFile();

@@ -28,6 +28,7 @@ public:
         std::function<void()> uploadSettings; // the whole-configuration write
         std::function<bool()> captionsMatch;  // the screen shows what the relay holds
         std::function<void()> endUpload;      // stops the connect upload where it is
+        std::function<void()> adjustToRevision; // the pages follow the firmware revision now
     };
     explicit SettingsFileCommands(Deps deps);
     ~SettingsFileCommands() override;
