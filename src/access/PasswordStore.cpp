@@ -149,14 +149,14 @@ bool accessMatches(const QString& dataDir, AccessValue which, const QString& ent
     return isHashed(stored) && matchesStored(stored, entry);
 }
 
-int runSetAccess(const QString& dataDir, const QString& which, QTextStream& in, QTextStream& out) {
+int runSetAccess(const QString& dataDir, const QString& which, QTextStream& in, QTextStream& out, QTextStream& err) {
     const AccessValue all[] = {AccessValue::Factory, AccessValue::Service, AccessValue::Calibration};
     const AccessValue* chosen = nullptr;
     for (const AccessValue& v : all)
         if (accessName(v) == which) chosen = &v;
     if (!chosen) {
-        out << "Unknown access value \"" << which << "\": use factory, service or calibration.\n";
-        out.flush();
+        err << "Unknown access value \"" << which << "\": use factory, service or calibration.\n";
+        err.flush();
         return 2;
     }
     out << "Enter the new " << which << " value on one line: ";
@@ -164,31 +164,34 @@ int runSetAccess(const QString& dataDir, const QString& which, QTextStream& in, 
     QString value = in.readLine();
     while (value.endsWith(QLatin1Char('\r')))
         value.chop(1);
+    // The typed line was not echoed: end the prompt's line.
+    out << "\n";
+    out.flush();
     if (value.isEmpty()) {
-        out << "\nNothing stored: the value is empty.\n";
-        out.flush();
+        err << "Nothing stored: the value is empty.\n";
+        err.flush();
         return 1;
     }
     // The service password and the access code are typed into the user
     // password dialog, which takes at most 20 characters.
     if (*chosen != AccessValue::Factory && value.size() > kMaxUserEntry) {
-        out << "\nNothing stored: the " << which
+        err << "Nothing stored: the " << which
             << " value is typed into the user password dialog, which takes at most " << kMaxUserEntry
             << " characters.\n";
-        out.flush();
+        err.flush();
         return 1;
     }
     const QString hash = hashPassword(value);
     if (hash.isEmpty()) {
-        out << "\nNothing stored: the value could not be hashed.\n";
-        out.flush();
+        err << "Nothing stored: the value could not be hashed.\n";
+        err.flush();
         return 1;
     }
     const QString path = accessPath(dataDir);
     const ctl::SmallFile conf = ctl::readSmallFile(path);
     if (conf.state == ctl::SmallFile::State::Unreadable) {
-        out << "\nNothing stored: cannot read " << ctl::quotedPath(path) << ": " << conf.error << ".\n";
-        out.flush();
+        err << "Nothing stored: cannot read " << ctl::quotedPath(path) << ": " << conf.error << ".\n";
+        err.flush();
         return 1;
     }
     // Every other line stays as it was, byte for byte; only the old line of
@@ -202,11 +205,11 @@ int runSetAccess(const QString& dataDir, const QString& which, QTextStream& in, 
     text += prefix + hash.toLatin1() + '\n';
     const QString why = ctl::writeFileAtomically(path, text, true);
     if (!why.isEmpty()) {
-        out << "\nNothing stored: cannot write " << ctl::quotedPath(path) << ": " << why << ".\n";
-        out.flush();
+        err << "Nothing stored: cannot write " << ctl::quotedPath(path) << ": " << why << ".\n";
+        err.flush();
         return 1;
     }
-    out << "\nThe " << which << " value is stored (hashed) in \"" << QDir::toNativeSeparators(path)
+    out << "The " << which << " value is stored (hashed) in \"" << QDir::toNativeSeparators(path)
         << "\".\n";
     out.flush();
     return 0;

@@ -81,7 +81,8 @@ QString accessName(AccessValue which);
 
 // `--set-access factory|service|calibration`: reads the value as one line from
 // `in`, stores its hash in "access.conf" in dataDir (every other line kept
-// as it was) and reports to `out`. Returns the process exit code (0 on success).
-int runSetAccess(const QString& dataDir, const QString& which, QTextStream& in, QTextStream& out);
+// as it was); the prompt and the outcome go to `out`, why nothing was stored
+// to `err`. Returns the process exit code (0 on success).
+int runSetAccess(const QString& dataDir, const QString& which, QTextStream& in, QTextStream& out, QTextStream& err);
 
 } // namespace passwords

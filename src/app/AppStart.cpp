@@ -80,6 +80,12 @@ StartOptions parseCommandLine(const QStringList& arguments) {
     return o;
 }
 
+bool installedLayout(const QString& exeDir) {
+    const QDir exe(exeDir);
+    return exe.dirName() == QLatin1String("bin") &&
+           QFileInfo(exe.filePath(QStringLiteral("../share/vorquel-frontend"))).isDir();
+}
+
 QString chooseDataDir(const QString& explicitDir, const QString& exeDir, QString* error) {
     if (!explicitDir.isEmpty()) {
         const QString dir = QDir(explicitDir).absolutePath();
@@ -94,10 +100,13 @@ QString chooseDataDir(const QString& explicitDir, const QString& exeDir, QString
         }
         return dir;
     }
-    // Writable executable folder: a portable install keeps its files beside it.
-    QTemporaryFile probe(QDir(exeDir).filePath(QStringLiteral("vq_probe_XXXXXX")));
-    if (probe.open())
-        return exeDir;
+    // Writable executable folder: a portable install keeps its files beside
+    // it. An installed one never does, whoever runs it.
+    if (!installedLayout(exeDir)) {
+        QTemporaryFile probe(QDir(exeDir).filePath(QStringLiteral("vq_probe_XXXXXX")));
+        if (probe.open())
+            return exeDir;
+    }
     const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(user);
     return user;
@@ -109,12 +118,51 @@ void nameApplication() {
     QCoreApplication::setOrganizationName(QStringLiteral("Vorquel"));
 }
 
+bool prepareDataDir(const StartOptions& options, QString* dataDir, QString* error) {
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    *dataDir = chooseDataDir(options.dataDir, exeDir, error);
+    if (dataDir->isEmpty())
+        return false;
+    // A folder of its own starts with the default audit details, as the
+    // per-user folder of an installed front end does (the build puts the
+    // default beside the executable).
+    if (QDir(*dataDir) != QDir(exeDir))
+        copyDefaultFile(*dataDir, QStringLiteral("AuditDetails.dat"), defaultFileFolders(exeDir) << exeDir);
+    return true;
+}
+
+bool prepareFolderAndTrace(const StartOptions& options, QString* dataDir, rlink::TraceWriter& trace, QString* error) {
+    // A trace that cannot be written is a start-up error, never silently missing.
+    if (!options.trace.isEmpty() && !trace.open(options.trace, error))
+        return false;
+    return prepareDataDir(options, dataDir, error);
+}
+
+void keepQtNotesOffStandardError() {
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) {
+            std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
+            std::fflush(stderr);
+        }
+    });
+}
+
 namespace {
 // A start-up error: told on the error output, exit code 2 as for a wrong
 // command line.
 int startError(const QString& text) {
     QTextStream(stderr) << text << "\n";
     return 2;
+}
+
+// Help and version need no window: they are answered before any is made,
+// so that they work where there is no display.
+bool wantsHelpOrVersion(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        for (const char* o : {"--help", "-h", "-?", "--help-all", "--version", "-v"})
+            if (qstrcmp(argv[i], o) == 0)
+                return true;
+    return false;
 }
 
 bool wantsSetAccess(int argc, char** argv) {
@@ -126,19 +174,26 @@ bool wantsSetAccess(int argc, char** argv) {
 } // namespace
 
 int run(int argc, char** argv) {
+    if (wantsHelpOrVersion(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        nameApplication();
+        parseCommandLine(QCoreApplication::arguments()); // prints and exits
+        return 0;
+    }
     // Provisioning an access value needs no window (and may run where there is
     // no display).
     if (wantsSetAccess(argc, argv)) {
+        keepQtNotesOffStandardError();
         QCoreApplication core(argc, argv);
         nameApplication();
         const StartOptions options = parseCommandLine(QCoreApplication::arguments());
         QString error;
         const QString dataDir = chooseDataDir(options.dataDir, QCoreApplication::applicationDirPath(), &error);
         if (dataDir.isEmpty()) return startError(error);
-        QTextStream in(stdin), out(stdout);
+        QTextStream in(stdin), out(stdout), err(stderr);
         // The value is a secret: not shown while it is typed on a terminal.
         const passwords::ConsoleEchoOff quiet;
-        return passwords::runSetAccess(dataDir, options.setAccess, in, out);
+        return passwords::runSetAccess(dataDir, options.setAccess, in, out, err);
     }
     if (wantsHeadlessSummary(argc, argv))
         return runHeadlessSummary(argc, argv);
@@ -154,29 +209,16 @@ int run(int argc, char** argv) {
     nameApplication();
     const StartOptions options = parseCommandLine(QApplication::arguments());
 
-    // A trace that cannot be written is a start-up error, never silently missing.
     rlink::TraceWriter trace;
-    if (!options.trace.isEmpty()) {
-        QString error;
-        if (!trace.open(options.trace, &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 2;
-        }
-    }
-
-    TForm1::Options formOptions;
     QString error;
-    formOptions.dataDir = chooseDataDir(options.dataDir, QApplication::applicationDirPath(), &error);
-    if (formOptions.dataDir.isEmpty()) {
+    if (!options.trace.isEmpty() && !trace.open(options.trace, &error))
+        return startError(error);
+    TForm1::Options formOptions;
+    if (!prepareDataDir(options, &formOptions.dataDir, &error)) {
         const int rc = startError(error);
         QMessageBox::critical(nullptr, QCoreApplication::applicationName(), error);
         return rc;
     }
-    // An installed front end keeps its files in the per-user folder: give it
-    // the installed audit details on its first start.
-    if (options.dataDir.isEmpty() && formOptions.dataDir != QApplication::applicationDirPath())
-        copyDefaultFile(formOptions.dataDir, QStringLiteral("AuditDetails.dat"),
-                        defaultFileFolders(QApplication::applicationDirPath()));
     TForm1 form(formOptions);
     if (trace.isTracing()) {
         form.ComPort1().addObserver(&trace);
@@ -191,7 +233,7 @@ int run(int argc, char** argv) {
     }
     if (options.splash) {
         TfFrontPage splash;
-        splash.exec();
+        splash.showAndWait();
     }
     form.show();
     if (options.connect)

@@ -1,5 +1,7 @@
 #include "app/FrontPage.h"
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -11,7 +13,32 @@ TfFrontPage::TfFrontPage(QWidget* parent) : QDialog(parent) {
     fFrontPageTmr.setObjectName(QStringLiteral("fFrontPageTmr"));
     fFrontPageTmr.setSingleShot(true);
     fFrontPageTmr.setInterval(4000);
-    connect(&fFrontPageTmr, &QTimer::timeout, this, &QDialog::accept);
+    connect(&fFrontPageTmr, &QTimer::timeout, this, &TfFrontPage::fFrontPageTmrTimer);
+}
+
+void TfFrontPage::fFrontPageTmrTimer() {
+    // A start-up message is shown over the splash. Closing the splash under
+    // it would hide the message with its own event loop still running: the
+    // start would wait for an answer nobody can give, and the main window
+    // would never come.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this) {
+        fFrontPageTmr.start(kRecheckMs);
+        return;
+    }
+    accept();
+}
+
+void TfFrontPage::showAndWait() {
+    setModal(true);
+    QEventLoop wait;
+    connect(this, &QDialog::finished, &wait, &QEventLoop::quit);
+    show();
+    // Showing a window runs what was queued before it (the start-up's
+    // messages): that may already have closed the splash, and a loop entered
+    // now would never end.
+    if (isVisible())
+        wait.exec();
 }
 
 void TfFrontPage::showEvent(QShowEvent* event) {

@@ -9,6 +9,12 @@ class TfFrontPage : public QDialog {
 public:
     explicit TfFrontPage(QWidget* parent = nullptr);
     QTimer fFrontPageTmr;
+    // Closes the splash, unless a message shown over it still waits for its
+    // answer: then it looks again shortly.
+    void fFrontPageTmrTimer();
+    // Shows it modally and returns once it has closed.
+    void showAndWait();
+    static constexpr int kRecheckMs = 250;
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -6,6 +6,7 @@
 #include "controls/Widgets.h"
 #include "link/CommSetup.h"
 #include "link/Port.h"
+#include "link/Trace.h"
 #include "records/Records.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@ const char* const kEvents = "events";
 constexpr int kStallMs = 10000;
 // The connect upload of every block, record by record at 19200 baud.
 constexpr int kUploadMs = 60000;
+// Between the last frame and closing the port.
+constexpr int kCloseGraceMs = 200;
 
 // No window, no message box: messages are kept and printed only when the
 // collection fails; the save dialog answers with the file named on the
@@ -129,6 +132,7 @@ int runHeadlessRecords(int argc, char** argv) {
     // No display is needed: the window is built but never shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    keepQtNotesOffStandardError();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Vorquel Frontend"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VQ_VERSION));
@@ -144,6 +148,7 @@ int runHeadlessRecords(int argc, char** argv) {
     parser.addOption(QCommandLineOption(QStringLiteral("data-dir"), {}, QStringLiteral("DIR")));
     parser.addOption(QCommandLineOption(QStringLiteral("connect")));
     parser.addOption(QCommandLineOption(QStringLiteral("no-splash")));
+    parser.addOption(QCommandLineOption(QStringLiteral("trace"), {}, QStringLiteral("FILE")));
     parser.parse(QApplication::arguments());
     const bool events = parser.isSet(QString::fromLatin1(kSaveEvents));
     const bool faults = parser.isSet(QString::fromLatin1(kSaveFaults));
@@ -169,10 +174,18 @@ int runHeadlessRecords(int argc, char** argv) {
     HeadlessDialogs dialogs;
     dialogs.file = target;
     TForm1::Options formOptions;
-    formOptions.dataDir = chooseDataDir(options.dataDir, QApplication::applicationDirPath());
+    rlink::TraceWriter trace;
+    if (QString error; !prepareFolderAndTrace(options, &formOptions.dataDir, trace, &error)) {
+        say(error);
+        return 2;
+    }
     formOptions.dialogs = &dialogs;
     formOptions.runTimers = true;
     TForm1 form(formOptions);
+    if (trace.isTracing()) {
+        form.ComPort1().addObserver(&trace);
+        trace.onFailed = [](const QString& message) { say(message); };
+    }
     Shell& sh = form.shell();
     records::Records* rec = records::recordsOf(sh);
     rec->events->givenFile = rec->faults->givenFile = target;
@@ -182,14 +195,24 @@ int runHeadlessRecords(int argc, char** argv) {
     form.Connect1Click();
     if (!form.ComPort1().connected()) {
         say(dialogs.messages.isEmpty() ? QStringLiteral("cannot open port %1").arg(options.port)
-                                       : dialogs.messages.join(QStringLiteral("; ")));
+                                       : QStringLiteral("cannot open port %1: %2")
+                                             .arg(options.port, dialogs.messages.join(QStringLiteral("; "))));
         return 2;
     }
     auto finish = [&](int code, const QString& text) {
         if (!text.isEmpty())
             say(text);
-        if (form.ComPort1().connected())
+        if (form.ComPort1().connected()) {
+            // A last request (the stop of a stalled download) goes out
+            // before closing clears the buffers, and the far end gets a
+            // moment to take it in (a pseudo-terminal drops what its reader
+            // has not yet read).
+            form.ComPort1().flush(1000);
+            QEventLoop grace;
+            QTimer::singleShot(kCloseGraceMs, &grace, &QEventLoop::quit);
+            grace.exec();
             form.Connect1Click();
+        }
         return code;
     };
     auto lost = [&] { return !form.ComPort1().connected(); };
@@ -204,7 +227,7 @@ int runHeadlessRecords(int argc, char** argv) {
     waitFor([&] { return !sh.controls.memo(QStringLiteral("mbDate"))->text().isEmpty(); },
             [&] { return lost() || QDateTime::currentMSecsSinceEpoch() - polled > 3000; });
     if (lost())
-        return finish(1, QStringLiteral("port closed; 0 records saved, nothing written to %1").arg(target));
+        return finish(1, QStringLiteral("port %1 closed; 0 records saved, nothing written to %2").arg(options.port, target));
 
     if (faults) {
         records::FaultHistory* f = rec->faults;

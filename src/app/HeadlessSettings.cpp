@@ -10,6 +10,7 @@
 #include "writeset/WritePopup.h"
 #include "link/CommSetup.h"
 #include "link/Port.h"
+#include "link/Trace.h"
 #include "controls/Progress.h"
 
 #include <QApplication>
@@ -82,7 +83,7 @@ void runUntil(const std::function<bool()>& done, int ms) {
 
 class Session {
 public:
-    Session(const QString& dataDir, QTextStream& err) : err(err), dialogs(err) {
+    Session(const QString& dataDir, rlink::TraceWriter& trace, QTextStream& err) : err(err), dialogs(err) {
         TForm1::Options o;
         o.dataDir = dataDir;
         o.dialogs = &dialogs;
@@ -93,6 +94,10 @@ public:
         // The pages as the window's first tick leaves them, before any file is read.
         form->adjustToRevisionNow();
         dialogs.echo = true;
+        if (trace.isTracing()) {
+            form->ComPort1().addObserver(&trace);
+            trace.onFailed = [&err](const QString& message) { err << message << Qt::endl; };
+        }
     }
     ~Session() {
         if (form->ComPort1().connected())
@@ -108,7 +113,7 @@ public:
         dialogs.echo = true;
         rlink::ComPort& com = form->ComPort1();
         if (!com.connected()) {
-            err << oneLine(dialogs.last) << Qt::endl;
+            err << "Cannot open port " << port << ": " << oneLine(dialogs.last) << Qt::endl;
             return 2;
         }
         rlink::LinkState& st = form->shell().st;
@@ -214,8 +219,10 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
         }
     }
     Shell& sh = session.form->shell();
-    // The reader took the file's firmware revision: the relay tells its own.
+    // The reader took the file's firmware revision (and shaped the pages by
+    // it): the relay tells its own.
     sh.setRevision(rlink::kRevNoRelay);
+    session.form->adjustToRevisionNow();
     if (const int rc = session.connectAndUpload(port); rc != 0)
         return rc;
     // The upload filled the editors with the relay's values: the file's go
@@ -227,6 +234,7 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
         settingsfile::loadIntoEditors(e, bytes);
         const QString fileRevision = sh.revision();
         sh.setRevision(relayRevision);
+        session.form->adjustToRevisionNow();
         voltageNotOffered = settingsfile::carryVoltage(sh.controls, fileRevision, relayRevision);
     };
     applyFile();
@@ -338,6 +346,7 @@ int runHeadlessSettings(int argc, char** argv) {
     // No window and no display needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    keepQtNotesOffStandardError();
     QApplication a(argc, argv);
     nameApplication();
     QTextStream err(stderr);
@@ -352,7 +361,8 @@ int runHeadlessSettings(int argc, char** argv) {
                                    QStringLiteral("IN.set"));
     const QCommandLineOption blocks(QStringLiteral("blocks"), QStringLiteral("Blocks to write."), QStringLiteral("LIST"));
     const QCommandLineOption noSplash(QStringLiteral("no-splash"), QStringLiteral("Ignored here."));
-    parser.addOptions({port, dataDir, save, write, blocks, noSplash});
+    const QCommandLineOption trace(QStringLiteral("trace"), QStringLiteral("Trace file."), QStringLiteral("FILE"));
+    parser.addOptions({port, dataDir, save, write, blocks, noSplash, trace});
     if (!parser.parse(QApplication::arguments())) {
         err << parser.errorText() << Qt::endl;
         return 2;
@@ -371,7 +381,16 @@ int runHeadlessSettings(int argc, char** argv) {
     }
 
 #ifdef VQ_HAVE_SETTINGS_FILE
-    Session session(chooseDataDir(parser.value(dataDir), QApplication::applicationDirPath()), err);
+    StartOptions shared;
+    shared.dataDir = parser.value(dataDir);
+    shared.trace = parser.value(trace);
+    QString folder, error;
+    rlink::TraceWriter traceWriter;
+    if (!prepareFolderAndTrace(shared, &folder, traceWriter, &error)) {
+        err << error << Qt::endl;
+        return 2;
+    }
+    Session session(folder, traceWriter, err);
     if (parser.isSet(save))
         return saveSettings(session, parser.value(port), parser.value(save));
     return writeSettings(session, parser.value(port), parser.value(write), parser.value(blocks), parser.isSet(blocks));

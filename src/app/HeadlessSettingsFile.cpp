@@ -1,6 +1,8 @@
 #include "app/HeadlessSettingsFile.h"
 
+#include "app/AppStart.h"
 #include "app/MainWindow.h"
+#include "link/Trace.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsPrint.h"
 
@@ -94,6 +96,8 @@ int runHeadlessSettingsFile(int argc, char** argv) {
     parser.addOptions(headlessSettingsFileOptions());
     parser.addOption(QCommandLineOption(QStringLiteral("data-dir"), {}, QStringLiteral("DIR")));
     parser.addOption(QCommandLineOption(QStringLiteral("no-splash")));
+    // Nothing crosses a line here: a trace is accepted and stays empty.
+    parser.addOption(QCommandLineOption(QStringLiteral("trace"), {}, QStringLiteral("FILE")));
     if (!parser.parse(QApplication::arguments())) {
         sayTagged(parser.errorText());
         return 2;
@@ -110,6 +114,23 @@ int runHeadlessSettingsFile(int argc, char** argv) {
         return 2;
     }
     const QString in = parser.value(QString::fromLatin1(check ? kCheck : kPrint));
+    // The same folder rule as every other mode, although nothing of the
+    // user's folder is read or written here.
+    {
+        StartOptions shared;
+        shared.dataDir = parser.value(QStringLiteral("data-dir"));
+        shared.trace = parser.value(QStringLiteral("trace"));
+        QString error;
+        rlink::TraceWriter trace;
+        if (!shared.dataDir.isEmpty() && chooseDataDir(shared.dataDir, QString(), &error).isEmpty()) {
+            say(error);
+            return 2;
+        }
+        if (!shared.trace.isEmpty() && !trace.open(shared.trace, &error)) {
+            say(error);
+            return 2;
+        }
+    }
 
     QByteArray bytes;
     if (const QString error = settingsfile::readFile(in, &bytes); !error.isEmpty()) {

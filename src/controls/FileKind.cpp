@@ -6,8 +6,7 @@ namespace ctl {
 
 QString notRegularFileReason(const QString& path) {
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir() || info.isFile())
-        return {};
+    if (!info.exists() || info.isDir() || info.isFile()) return {};
     return QStringLiteral("It is not a regular file (a pipe, a socket or a device)");
 }
 

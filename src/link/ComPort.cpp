@@ -81,6 +81,8 @@ void ComPort::close() {
     m_splitter.reset();
 }
 
+bool ComPort::flush(int msecs) { return m_port && m_port->flush(msecs); }
+
 bool ComPort::write(const QByteArray& bytes) {
     if (!connected())
         return false;

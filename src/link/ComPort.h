@@ -38,6 +38,8 @@ public:
     bool connected() const { return m_port && m_port->isOpen(); }
     bool write(const QByteArray& bytes);
     void clearBuffers();
+    // Waits at most `msecs` until what was written has left (Port::flush).
+    bool flush(int msecs);
     QString error() const { return m_error; }
     Port* port() const { return m_port.get(); }
 

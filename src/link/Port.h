@@ -26,6 +26,12 @@ public:
     // rather than dropped (the splitter throws away what is stale), so that a
     // record arriving at that moment is not cut.
     virtual void clearBuffers() = 0;
+    // Waits at most `msecs` until what was written has left, so that a last
+    // frame before closing is not cleared away. True when nothing waits.
+    virtual bool flush(int msecs) {
+        Q_UNUSED(msecs);
+        return true;
+    }
     virtual QString errorString() const = 0;
 
 signals:

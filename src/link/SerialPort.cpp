@@ -3,7 +3,15 @@
 #include "link/PortList.h"
 #include "link/Protocol.h"
 
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QSocketNotifier>
+
+#if defined(Q_OS_UNIX)
+#include <termios.h>
+#elif defined(Q_OS_WIN)
+#include <windows.h>
+#endif
 
 namespace rlink {
 
@@ -60,8 +68,12 @@ bool SerialPort::open() {
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port.open(QIODevice::ReadWrite)) {
         m_error = m_port.errorString();
-        if (m_error.isEmpty() || m_error == QLatin1String("Unknown error"))
-            m_error = QStringLiteral("Cannot open %1").arg(m_name);
+        // Some failures leave no reason of the system's (a plain file opens,
+        // then is no terminal): say what it is instead of "No error".
+        if (m_port.error() == QSerialPort::NoError || m_error.isEmpty() || m_error == QLatin1String("No error") ||
+            m_error == QLatin1String("Unknown error"))
+            m_error = QFileInfo(m_name).isFile() ? QStringLiteral("It is a file, not a serial port")
+                                                 : QStringLiteral("Cannot open %1").arg(m_name);
         // A device the user may not open (not merely one in use): say how to fix it.
         if (m_port.error() == QSerialPort::PermissionError) {
             const QString group = deniedDeviceGroup(portSystemLocation(m_name));
@@ -122,6 +134,23 @@ void SerialPort::clearBuffers() {
         emit bytesReceived(m_port.readAll());
     if (m_port.isOpen())
         m_port.clear(QSerialPort::Output);
+}
+
+bool SerialPort::flush(int msecs) {
+    if (!m_port.isOpen())
+        return false;
+    const QDeadlineTimer deadline(msecs);
+    while (m_port.bytesToWrite() > 0 && !deadline.hasExpired())
+        if (!m_port.waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime()))))
+            break;
+    // Handed to the driver is not yet on the wire, and clearing the buffers
+    // would still drop it: wait until the driver has sent it.
+#if defined(Q_OS_UNIX)
+    ::tcdrain(int(m_port.handle()));
+#elif defined(Q_OS_WIN)
+    ::FlushFileBuffers(m_port.handle());
+#endif
+    return m_port.bytesToWrite() == 0;
 }
 
 void SerialPort::onError(QSerialPort::SerialPortError error) {

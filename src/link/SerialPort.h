@@ -30,6 +30,7 @@ public:
     bool isOpen() const override { return m_port.isOpen(); }
     bool write(const QByteArray& bytes) override;
     void clearBuffers() override;
+    bool flush(int msecs) override;
     QString errorString() const override { return m_error; }
 
     // Reading steps, after a request and while a record is incomplete: at

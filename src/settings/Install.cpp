@@ -32,6 +32,10 @@ void install(Shell& s, std::function<bool(const ctl::Controls&)> downloadedCapti
         if (s.Timer5)
             s.Timer5->stop();
     };
+    d.adjustToRevision = [&s] {
+        for (const auto& adjust : s.revisionAdjusters)
+            adjust();
+    };
     // The next connection's upload fills the editors as usual.
     s.portClosedHooks.push_back([&s] {
         s.st.editorsHoldFile = false;

@@ -137,6 +137,9 @@ void SettingsFileCommands::ImportMMIFile1Click() {
     if (r.applied && relayAnswers) {
         const QString fileRevision = revision->text();
         revision->setText(relayRevision);
+        // The reader shaped the pages by the file's firmware (protocol list, voltage list).
+        if (d.adjustToRevision)
+            d.adjustToRevision();
         st.fileVoltageNotOffered = carryVoltage(*d.controls, fileRevision, relayRevision);
     }
     setLineBuffer(*d.controls, r.lines);

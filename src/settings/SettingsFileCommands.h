@@ -29,6 +29,7 @@ public:
         std::function<bool()> captionsMatch;  // the screen shows what the relay holds
         std::function<void()> endUpload;      // stops the connect upload where it is
         std::function<void(const QString&)> status; // the status bar's line for what a command did
+        std::function<void()> adjustToRevision; // the pages follow the firmware revision now
     };
     explicit SettingsFileCommands(Deps deps);
     ~SettingsFileCommands() override;

@@ -33,13 +33,17 @@ const QString kFactory = QStringLiteral("factorypw");
 const QString kService = QStringLiteral("servicepw");
 const QString kCode = QStringLiteral("calibrationcode");
 
-int setAccess(const QString& dir, const QString& which, const QString& typed, QString* output = nullptr) {
+// What it says: the prompt and the outcome go to `output`, why nothing was
+// stored to `errors`.
+int setAccess(const QString& dir, const QString& which, const QString& typed, QString* output = nullptr,
+              QString* errors = nullptr) {
     QString input = typed;
     QTextStream in(&input);
-    QString text;
-    QTextStream out(&text);
-    const int rc = passwords::runSetAccess(dir, which, in, out);
+    QString text, errorText;
+    QTextStream out(&text), err(&errorText);
+    const int rc = passwords::runSetAccess(dir, which, in, out, err);
     if (output) *output = text;
+    if (errors) *errors = errorText;
     return rc;
 }
 
@@ -403,8 +407,12 @@ TEST_F(PasswordsTest, SetAccessStoresOnlyHashesAndKeepsTheOtherValues) {
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.which);
-        EXPECT_EQ(setAccess(dir.path(), QString::fromLatin1(c.which), c.typed), c.rc);
+        QString out, errors;
+        EXPECT_EQ(setAccess(dir.path(), QString::fromLatin1(c.which), c.typed, &out, &errors), c.rc);
         EXPECT_FALSE(QFile::exists(conf));
+        EXPECT_TRUE(errors.startsWith(c.rc == 2 ? QStringLiteral("Unknown access value") : QStringLiteral("Nothing stored")))
+            << errors.toStdString();
+        EXPECT_FALSE(out.contains(QStringLiteral("Nothing stored"))) << out.toStdString();
     }
 
     QString out;
@@ -643,10 +651,9 @@ TEST_F(PasswordsTest, SetAccessKeepsEveryOtherLineExactly) {
     // A file that cannot be read is not replaced by one holding only the new value.
     const QByteArray big = QByteArray(64 * 1024, 'x') + "\nservice=kept\n";
     writeFile("access.conf", big);
-    QString out;
-    EXPECT_EQ(setAccess(dir.path(), QStringLiteral("factory"), kFactory + "\n", &out), 1);
-    EXPECT_TRUE(out.endsWith(QStringLiteral("Nothing stored: cannot read \"%1\": It is larger than 64 KiB.\n")
-                                 .arg(QDir::toNativeSeparators(conf))))
-        << out.toStdString();
+    QString out, errors;
+    EXPECT_EQ(setAccess(dir.path(), QStringLiteral("factory"), kFactory + "\n", &out, &errors), 1);
+    EXPECT_EQ(errors, QStringLiteral("Nothing stored: cannot read \"%1\": It is larger than 64 KiB.\n")
+                          .arg(QDir::toNativeSeparators(conf)));
     EXPECT_EQ(readAll(conf), big);
 }

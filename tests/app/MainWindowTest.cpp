@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QTabWidget>
 
 #ifdef Q_OS_UNIX
@@ -386,6 +387,26 @@ TEST_F(MainWindowTest, FolderFileThatCannotBeCreatedIsReported) {
                                .arg(QDir::toNativeSeparators(folder + QStringLiteral("/AUDIT_SET.dat")), why),
                            QStringLiteral("Cannot open file \"%1\". %2.")
                                .arg(QDir::toNativeSeparators(folder + QStringLiteral("/AuditDetails.dat")), why)}));
+}
+
+// An installed executable (a "bin" folder beside share/vorquel-frontend)
+// keeps its files in the per-user folder even where it could write beside
+// itself, as it can when run as root; a portable one uses its own folder.
+TEST(StartOptions, InstalledLayoutAlwaysUsesThePerUserFolder) {
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir root;
+    const QString bin = root.filePath(QStringLiteral("usr/bin"));
+    const QString portable = root.filePath(QStringLiteral("portable"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("usr/share/vorquel-frontend"))));
+    ASSERT_TRUE(QDir().mkpath(portable));
+    EXPECT_TRUE(app::installedLayout(bin));
+    EXPECT_FALSE(app::installedLayout(portable));
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    EXPECT_EQ(app::chooseDataDir(QString(), bin), user);
+    EXPECT_EQ(app::chooseDataDir(QString(), portable), portable);
+    EXPECT_EQ(QDir(bin).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList()); // nothing written there
+    QStandardPaths::setTestModeEnabled(false);
 }
 
 TEST(StartOptions, DataFolderThatCannotBeMadeIsAnError) {

@@ -2,6 +2,8 @@
 // relay simulator on a pseudo-terminal.
 #include "RecordsSupport.h"
 #include "support/RelaySim.h"
+#include "sim/SimRelay.h"
+#include "support/PtyRelay.h"
 
 #if defined(VQ_RELAY_SIM) && defined(VQ_FRONTEND)
 
@@ -129,5 +131,29 @@ TEST_F(HeadlessTest, UnusablePortOrFileExitsTwoWithTheReason) {
                    QStringLiteral("0")}),
               2);
 }
+
+#ifdef Q_OS_UNIX
+// A download that stalls is stopped with "*?e#", and that frame reaches the
+// relay before the port closes (closing clears what still waits to be sent).
+TEST_F(HeadlessTest, StalledEventDownloadStillSendsItsStopBeforeClosing) {
+    PtyRelay pty;
+    ASSERT_TRUE(pty.ok());
+    sim::SimOptions options;
+    options.fullHistory = true;
+    options.cutStreamAfter = 5;
+    sim::SimRelay relay(options);
+    int stops = 0;
+    const PtyRelay::Run r = pty.frontend(
+        {QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--save-events"), dir.filePath(QStringLiteral("e.xls")),
+         QStringLiteral("--events"), QStringLiteral("50")},
+        [&](const QByteArray& frame) {
+            stops += frame == "*?e#" ? 1 : 0;
+            return relay.handleFrame(frame);
+        });
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("stalled"))) << r.err.toStdString();
+    EXPECT_EQ(stops, 1);
+}
+#endif
 
 #endif

@@ -139,6 +139,15 @@ TEST_F(HeadlessFileTest, OlderFirmwareFilesKeepTheirProtocol) {
     }
 }
 
+// Help and version are answered without a display.
+TEST_F(HeadlessFileTest, HelpAndVersionNeedNoDisplay) {
+    EXPECT_EQ(run({QStringLiteral("--help")}), 0) << err.toStdString();
+    EXPECT_TRUE(out.startsWith(QStringLiteral("Usage: "))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("--write-settings <FILE>")));
+    EXPECT_EQ(run({QStringLiteral("--version")}), 0) << err.toStdString();
+    EXPECT_EQ(out, QStringLiteral("Vorquel Frontend %1\n").arg(QStringLiteral(VQ_VERSION)));
+}
+
 TEST_F(HeadlessFileTest, PrintToPdf) {
     QFile report(sftest::goldenPath(QStringLiteral("busy-report.txt")));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));

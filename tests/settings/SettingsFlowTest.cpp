@@ -235,6 +235,9 @@ TEST_F(SettingsFlowTest, VoltageSelectionCrossesTheRev5cBoundaryByItsText) {
         cmd().ImportMMIFile1Click();
         EXPECT_EQ(form->shell().revision(), QStringLiteral("Rev 5a"));
         EXPECT_EQ(shortList->currentIndex(), c.relayIndex < 0 ? 2 : c.relayIndex);
+        // The pages follow the relay's firmware again, not the file's.
+        EXPECT_EQ(controls().combo(QStringLiteral("cbCommsProtocol"))->count(), 4);
+        EXPECT_FALSE(shortList->isHidden());
 
         auto* ws = form->findChild<config::WriteSet*>();
         ws->refreshChanges();

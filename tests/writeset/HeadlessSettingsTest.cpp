@@ -6,6 +6,7 @@
 #if defined(VQ_RELAY_SIM) && defined(VQ_FRONTEND) && __has_include("settings/SettingsFile.h")
 
 #include "sim/SimRelay.h"
+#include "support/PtyRelay.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -110,7 +111,10 @@ TEST_F(HeadlessSettingsTest, ExitCodesAndReasons) {
          QStringLiteral("--save-settings and --write-settings need --port PORT.")},
         {"port that cannot be opened",
          {QStringLiteral("--port"), missingPort, QStringLiteral("--save-settings"), dir.filePath(QStringLiteral("x.set"))},
-         2, QString()},
+         2, QStringLiteral("Cannot open port %1: No such file or directory\n").arg(missingPort)},
+        {"a plain file as the port",
+         {QStringLiteral("--port"), damaged, QStringLiteral("--save-settings"), dir.filePath(QStringLiteral("x.set"))}, 2,
+         QStringLiteral("Cannot open port %1: It is a file, not a serial port\n").arg(damaged)},
         {"unreadable file",
          {QStringLiteral("--port"), device, QStringLiteral("--write-settings"), dir.filePath(QStringLiteral("none.set"))},
          2, QStringLiteral("Cannot open file \"")},
@@ -161,83 +165,6 @@ TEST_F(HeadlessSettingsTest, NamedBlocksOnlyAndARelayThatDropsWrites) {
     EXPECT_EQ(refused.code, 1);
     EXPECT_EQ(refused.out, QStringLiteral("Logic: Setting changes prohibited while motor is running !\n"));
 }
-
-// A relay on a pseudo-terminal served by the test itself, so that it can be
-// made to answer out of turn or to vanish. The test keeps the device open
-// between runs, as the simulator program does.
-class PtyRelay {
-public:
-    PtyRelay() {
-        // Not inherited: the front end must see the far end go when it goes.
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
-            return;
-        device = QString::fromLocal8Bit(::ptsname(m_master));
-        m_slave = ::open(::ptsname(m_master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    }
-    ~PtyRelay() { vanish(); }
-    bool ok() const { return m_master >= 0 && m_slave >= 0; }
-    void vanish() {
-        for (int* fd : {&m_master, &m_slave})
-            if (*fd >= 0) {
-                ::close(*fd);
-                *fd = -1;
-            }
-    }
-
-    struct Run {
-        int code = -1;
-        QString out, err;
-    };
-    // Runs the front end with args against the relay: every frame it sends
-    // goes to `answer`, whose bytes go back. `answer` may call vanish().
-    Run frontend(const QStringList& args, const std::function<QByteArray(const QByteArray&)>& answer) {
-        QProcess fe;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        fe.setProcessEnvironment(env);
-        fe.start(QStringLiteral(VQ_FRONTEND), args + QStringList{QStringLiteral("--port"), device});
-        Run r;
-        if (!fe.waitForStarted(5000))
-            return r;
-        QByteArray input;
-        QElapsedTimer clock;
-        clock.start();
-        while (fe.state() != QProcess::NotRunning && clock.elapsed() < 90000) {
-            pollfd p{m_master, POLLIN, 0};
-            if (m_master >= 0 && ::poll(&p, 1, 10) > 0 && (p.revents & POLLIN)) {
-                char buf[1024];
-                const ssize_t n = ::read(m_master, buf, sizeof buf);
-                if (n > 0)
-                    input.append(buf, n);
-            }
-            for (qsizetype end; m_master >= 0 && (end = input.indexOf('#')) >= 0;) {
-                const qsizetype from = input.lastIndexOf('*', end);
-                const QByteArray frame = from < 0 ? QByteArray() : input.mid(from, end - from + 1);
-                input.remove(0, end + 1);
-                const QByteArray reply = answer(frame);
-                if (m_master >= 0 && !reply.isEmpty() && ::write(m_master, reply.constData(), size_t(reply.size())) < 0)
-                    break;
-            }
-            fe.waitForFinished(m_master >= 0 ? 0 : 50);
-        }
-        if (fe.state() != QProcess::NotRunning) {
-            fe.kill();
-            fe.waitForFinished(3000);
-            return r;
-        }
-        r.code = fe.exitStatus() == QProcess::NormalExit ? fe.exitCode() : -1;
-        r.out = QString::fromLocal8Bit(fe.readAllStandardOutput());
-        r.err = QString::fromLocal8Bit(fe.readAllStandardError());
-        return r;
-    }
-
-    QString device;
-
-private:
-    int m_master = -1;
-    int m_slave = -1;
-};
 
 // The relay answers the settings block, then its port goes away: nothing of
 // the half upload may reach the file.
@@ -381,6 +308,67 @@ TEST_F(HeadlessSettingsTest, VoltageSelectionCrossesTheRev5cBoundaryByItsText) {
         QFile back(fromOlder);
         ASSERT_TRUE(back.open(QIODevice::ReadOnly));
         EXPECT_EQ(back.readAll().split('\n').value(31).mid(25, 4), QByteArray(c.relayHolds));
+    }
+}
+
+// What every mode does with --data-dir and --trace: a folder that is a file
+// stops it (exit 2, nothing written beside the program); a fresh folder gets
+// the default audit details; a trace records the line wherever there is one.
+TEST_F(HeadlessSettingsTest, EveryModeTakesTheDataFolderAndTheTraceAlike) {
+    const QString device = startSim({QStringLiteral("--no-pace")});
+    ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/")));
+    const QString plain = dir.filePath(QStringLiteral("plain"));
+    {
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString set = dir.filePath(QStringLiteral("relay.set"));
+    const QStringList modes[] = {
+        {QStringLiteral("--port"), device, QStringLiteral("--save-settings"), set},
+        {QStringLiteral("--port"), device, QStringLiteral("--save-faults"), dir.filePath(QStringLiteral("f.xls"))},
+        {QStringLiteral("--port"), device, QStringLiteral("--save-events"), dir.filePath(QStringLiteral("e.xls")),
+         QStringLiteral("--events"), QStringLiteral("3")},
+        {QStringLiteral("--port"), device, QStringLiteral("--write-settings"), set, QStringLiteral("--blocks"),
+         QStringLiteral("drive")},
+        {QStringLiteral("--check"), set},
+        {QStringLiteral("--print"), set, QStringLiteral("--pdf"), dir.filePath(QStringLiteral("r.pdf"))},
+        {QStringLiteral("--set-access"), QStringLiteral("factory")},
+    };
+    const QDir programFolder = QFileInfo(QStringLiteral(VQ_FRONTEND)).dir();
+    for (const QStringList& mode : modes) {
+        SCOPED_TRACE(mode.join(u' ').toStdString());
+        QProcess p;
+        p.start(QStringLiteral(VQ_FRONTEND), QStringList{QStringLiteral("--data-dir"), plain} + mode);
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 2);
+        EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError())
+                        .contains(QStringLiteral("Cannot create the data folder \"%1\": Not a directory.")
+                                      .arg(QDir::toNativeSeparators(plain))));
+    }
+    for (const char* name : {"AUDIT_SET.dat", "frontend.ini", "VQ.dat", "access.conf"})
+        EXPECT_FALSE(programFolder.exists(QString::fromLatin1(name))) << name;
+
+    for (int k = 0; k < 6; ++k) {
+        const QStringList& mode = modes[k];
+        SCOPED_TRACE(mode.join(u' ').toStdString());
+        const QString data = dir.filePath(QStringLiteral("data%1").arg(k));
+        const QString trace = dir.filePath(QStringLiteral("trace%1.txt").arg(k));
+        const Run r = frontend(QStringList{QStringLiteral("--data-dir"), data, QStringLiteral("--trace"), trace} + mode);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.err, QString()); // nor any of Qt's own notes
+        QFile t(trace);
+        ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+        const QByteArray lines = t.readAll();
+        // The relay modes traced the line; the file modes have none.
+        EXPECT_EQ(lines.contains("\ttx\t"), mode.first() == QLatin1String("--port")) << lines.left(200).constData();
+        if (mode.first() == QLatin1String("--port")) {
+            QFile details(QDir(data).filePath(QStringLiteral("AuditDetails.dat")));
+            QFile shipped(programFolder.filePath(QStringLiteral("AuditDetails.dat")));
+            ASSERT_TRUE(details.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+            EXPECT_EQ(details.readAll(), shipped.readAll());
+        }
     }
 }
 
