@@ -11,8 +11,10 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsPrint.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -143,6 +145,36 @@ TEST(SaveFile, FrontendProvisioningOnAFullDiskKeepsTheOldAccessFile) {
     EXPECT_NE(p.exitCode(), 0);
     EXPECT_TRUE(QString::fromLocal8Bit(p.readAll()).contains(QStringLiteral("File too large")));
     EXPECT_EQ(bytesOf(conf), before);
+}
+
+// Headless saves on a full disk: the system's reason on standard error (not
+// "Writing canceled by application" or "Unknown error"), a non-zero exit,
+// the old file whole.
+TEST(SaveFile, HeadlessReportOnAFullDiskKeepsTheOldPdf) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    put(pdf, "old pdf");
+    // __FILE__ is relative to the build folder when the build is.
+    const QString here = QStringLiteral(__FILE__);
+    const QString source = QFileInfo(here).isAbsolute()
+                               ? here
+                               : QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).filePath(here);
+    const QString settings = QFileInfo(source).absoluteDir().filePath(QStringLiteral("../settings/golden/busy.set"));
+    ASSERT_TRUE(QFileInfo::exists(settings));
+    QProcess p;
+    p.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit r{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    });
+    p.start(QStringLiteral(VQ_FRONTEND), {QStringLiteral("--data-dir"), dir.path(), QStringLiteral("--print"), settings,
+                                          QStringLiteral("--pdf"), pdf});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_TRUE(err.contains(QStringLiteral("File too large"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("Unknown error")) || err.contains(QStringLiteral("canceled")));
+    EXPECT_EQ(bytesOf(pdf), QByteArray("old pdf"));
 }
 #endif
 
