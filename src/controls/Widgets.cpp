@@ -89,7 +89,8 @@ CaptionGroup::CaptionGroup(const QString& baseCaption, QWidget* parent)
     : QGroupBox(baseCaption, parent), m_base(baseCaption) {}
 
 const QStaticText& ShapedTexts::get(const QString& text, const QFont& font) {
-    const auto kept = std::find_if(m_kept.begin(), m_kept.end(), [&](const QStaticText& t) { return t.text() == text; });
+    const auto kept =
+        std::find_if(m_kept.begin(), m_kept.end(), [&](const QStaticText& t) { return t.text() == text; });
     if (kept != m_kept.end()) {
         std::rotate(m_kept.begin(), kept, kept + 1);
         return m_kept.front();
