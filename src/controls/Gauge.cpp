@@ -11,6 +11,7 @@ namespace {
 // The scale sweeps 240 degrees, opening downwards.
 constexpr double kStartDeg = 210;
 constexpr double kSweepDeg = -240;
+constexpr int kHubRadius = 4;
 } // namespace
 
 AngularGauge::AngularGauge(QWidget* parent) : QWidget(parent) {
@@ -23,9 +24,51 @@ AngularGauge::AngularGauge(QWidget* parent) : QWidget(parent) {
 
 void AngularGauge::setPosition(double value) {
     if (m_position != value) {
+        const QRect before = needleRect(m_position);
         m_position = value;
-        update();
+        if (m_dialDirty)
+            update();
+        else
+            update(QRegion(before) + needleRect(m_position) + readoutRect().toAlignedRect());
     }
+}
+
+namespace {
+// Where the scale sits in a gauge of this size.
+struct Dial {
+    double radius;
+    QPointF centre;
+};
+Dial dialOf(const QWidget& w) {
+    const int side = qMin(w.width(), int(w.height() * 1.15));
+    const double radius = side / 2.0 - 6;
+    return {radius, QPointF(w.width() / 2.0, radius + 6)};
+}
+} // namespace
+
+QRect AngularGauge::needleRect(double position) const {
+    const Dial d = dialOf(*this);
+    const double span = m_max > m_min ? m_max - m_min : 1.0;
+    const double f = qBound(0.0, (position - m_min) / span, 1.0);
+    const double a = qDegreesToRadians(kStartDeg + kSweepDeg * f);
+    const QPointF tip = d.centre + QPointF(std::cos(a), -std::sin(a)) * (d.radius - 4);
+    // The hub's disc, the line and the width of its antialiased pen.
+    return QRectF(d.centre, tip).normalized().united(QRectF(d.centre - QPointF(kHubRadius + 1, kHubRadius + 1),
+                                                      QSizeF(2 * kHubRadius + 2, 2 * kHubRadius + 2)))
+        .toAlignedRect()
+        .adjusted(-3, -3, 3, 3);
+}
+
+QRectF AngularGauge::readoutRect() const {
+    // Centred 9 pixels below this line; as high as the font needs, so that a
+    // new read-out repaints all of the old one.
+    const Dial d = dialOf(*this);
+    const double h = qMax(18, fontMetrics().height() + 2);
+    return QRectF(0, d.centre.y() + d.radius * 0.35 + 9 - h / 2, width(), h);
+}
+
+QString AngularGauge::readout() const {
+    return QString::number(m_position, 'g', 6) + (m_unit.isEmpty() ? QString() : u' ' + m_unit);
 }
 
 void AngularGauge::setPositionMax(double value) {
@@ -56,6 +99,8 @@ void AngularGauge::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange ||
         event->type() == QEvent::StyleChange)
         m_dialDirty = true;
+    if (event->type() == QEvent::FontChange)
+        m_shaped.clear();
     QWidget::changeEvent(event);
 }
 
@@ -111,6 +156,17 @@ void AngularGauge::paintEvent(QPaintEvent*) {
         QPainter dp(&m_dial);
         dp.setRenderHint(QPainter::Antialiasing);
         paintDial(dp);
+        // The hub goes over the needle; kept drawn, it is copied rather than
+        // drawn as an antialiased disc at every new position.
+        const int hubSide = 2 * (kHubRadius + 1);
+        m_hub = QPixmap(QSize(hubSide, hubSide) * devicePixelRatioF());
+        m_hub.setDevicePixelRatio(devicePixelRatioF());
+        m_hub.fill(Qt::transparent);
+        QPainter hp(&m_hub);
+        hp.setRenderHint(QPainter::Antialiasing);
+        hp.setPen(Qt::NoPen);
+        hp.setBrush(palette().color(QPalette::WindowText));
+        hp.drawEllipse(QPointF(hubSide / 2.0, hubSide / 2.0), kHubRadius, kHubRadius);
         m_dialDirty = false;
     }
     QPainter p(this);
@@ -121,9 +177,9 @@ void AngularGauge::paintEvent(QPaintEvent*) {
         const double f = qBound(0.0, (v - m_min) / span, 1.0);
         return kStartDeg + kSweepDeg * f;
     };
-    const int side = qMin(width(), int(height() * 1.15));
-    const double radius = side / 2.0 - 6;
-    const QPointF centre(width() / 2.0, radius + 6);
+    const Dial dial = dialOf(*this);
+    const double radius = dial.radius;
+    const QPointF centre = dial.centre;
     const QColor ink = palette().color(QPalette::WindowText);
 
     // Needle.
@@ -131,15 +187,16 @@ void AngularGauge::paintEvent(QPaintEvent*) {
     const QPointF tip = centre + QPointF(std::cos(a), -std::sin(a)) * (radius - 4);
     p.setPen(QPen(QColor(200, 0, 0), 2));
     p.drawLine(centre, tip);
-    p.setBrush(ink);
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(centre, 4, 4);
+    p.drawPixmap(centre - QPointF(kHubRadius + 1, kHubRadius + 1), m_hub);
 
-    // Value and unit under the hub.
+    // Value and unit under the hub, centred.
     p.setPen(ink);
     p.setFont(font());
-    const QString text = QString::number(m_position, 'g', 6) + (m_unit.isEmpty() ? QString() : u' ' + m_unit);
-    p.drawText(QRectF(0, centre.y() + radius * 0.35, width(), 18), Qt::AlignCenter, text);
+    const QStaticText& text = m_shaped.get(readout(), font());
+    const QRectF box = readoutRect();
+    p.drawStaticText(QPointF(box.left() + (box.width() - text.size().width()) / 2,
+                             box.top() + (box.height() - text.size().height()) / 2),
+                     text);
 }
 
 void AngularGauge::paintDial(QPainter& p) const {

@@ -3,6 +3,8 @@
 // to its own end; the last section always runs to the scale maximum.
 #pragma once
 
+#include "controls/Widgets.h"
+
 #include <QColor>
 #include <QPixmap>
 #include <QWidget>
@@ -56,9 +58,16 @@ private:
     // The dial (sections, rim, ticks, labels) is drawn once and reused; a new
     // value paints only the needle and the read-out over it.
     QPixmap m_dial;
+    QPixmap m_hub; // made with the dial
     bool m_dialDirty = true;
     void dialChanged();
     void paintDial(QPainter& p) const;
+    // What a position paints over the dial: the needle with its hub and the
+    // read-out under it. A new position repaints only these, old and new.
+    QRect needleRect(double position) const;
+    QRectF readoutRect() const;
+    QString readout() const;
+    ShapedTexts m_shaped; // the read-outs shown lately
 };
 
 } // namespace ctl

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QtMath>
@@ -87,6 +88,22 @@ void TriCheck::setCheckedQuiet(bool on) {
 CaptionGroup::CaptionGroup(const QString& baseCaption, QWidget* parent)
     : QGroupBox(baseCaption, parent), m_base(baseCaption) {}
 
+const QStaticText& ShapedTexts::get(const QString& text, const QFont& font) {
+    const auto kept =
+        std::find_if(m_kept.begin(), m_kept.end(), [&](const QStaticText& t) { return t.text() == text; });
+    if (kept != m_kept.end()) {
+        std::rotate(m_kept.begin(), kept, kept + 1);
+        return m_kept.front();
+    }
+    QStaticText shaped(text);
+    shaped.setTextFormat(Qt::PlainText);
+    shaped.prepare(QTransform(), font);
+    if (m_kept.size() >= kKept)
+        m_kept.pop_back();
+    m_kept.insert(m_kept.begin(), std::move(shaped));
+    return m_kept.front();
+}
+
 Memo::Memo(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setBackgroundRole(QPalette::Base);
@@ -126,6 +143,12 @@ void Memo::appendPlainText(const QString& line) {
     showAppended(line);
 }
 
+void Memo::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        m_shaped.clear();
+    QFrame::changeEvent(event);
+}
+
 QSize Memo::sizeHint() const {
     return {fontMetrics().horizontalAdvance(QStringLiteral("Rev 5c  ")) + 12, fontMetrics().height() + 12};
 }
@@ -150,7 +173,7 @@ void Memo::paintEvent(QPaintEvent* event) {
         qsizetype to = m_text.indexOf(u'\n', from);
         if (to < 0)
             to = m_text.size();
-        p.drawText(area.left(), y + fm.ascent(), m_text.mid(from, to - from));
+        p.drawStaticText(area.left(), y, m_shaped.get(m_text.mid(from, to - from), font()));
         from = to + 1;
     }
 }
@@ -237,6 +260,8 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
     int value = 0;
+    // Mark i of the bar (from 0).
+    QRect markRect(int i) const { return QRect(i * 10 + 1, 3, 8, height() - 6); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -244,7 +269,7 @@ protected:
         p.fillRect(rect(), palette().brush(QPalette::Window));
         const int marks = LinkStatusBar::marksFor(value);
         for (int i = 0; i < marks; ++i)
-            p.fillRect(QRect(i * 10 + 1, 3, 8, height() - 6), QColor(0, 160, 0));
+            p.fillRect(markRect(i), QColor(0, 160, 0));
     }
 };
 
@@ -281,9 +306,14 @@ int LinkStatusBar::marksFor(int linkActivity) {
 }
 
 void LinkStatusBar::setLinkActivity(int value) {
-    const bool redraw = marksFor(value) != marksFor(m_activity->value);
+    const int before = marksFor(m_activity->value);
+    const int after = marksFor(value);
     m_activity->value = value;
-    if (redraw)
+    // While the relay answers the bar grows by one mark a tick: only the new
+    // mark is painted then.
+    if (after > before)
+        m_activity->update(m_activity->markRect(before).united(m_activity->markRect(after - 1)));
+    else if (after != before)
         m_activity->update();
 }
 

@@ -7,8 +7,10 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QStaticText>
 #include <QStatusBar>
 #include <QWidget>
+#include <vector>
 
 class QLabel;
 
@@ -71,6 +73,22 @@ private:
     QString m_base;
 };
 
+// Text shaped once and kept for the next paints. Live values come back to
+// the few texts they showed a moment ago, so a field keeps the last few it
+// drew, and a repaint with one of them only draws its glyphs.
+class ShapedTexts {
+public:
+    // The shaped text in the font it is drawn in, made now if it is not
+    // among the kept ones; valid until the next call.
+    const QStaticText& get(const QString& text, const QFont& font);
+    // After a change of font.
+    void clear() { m_kept.clear(); }
+
+private:
+    static constexpr size_t kKept = 8;
+    std::vector<QStaticText> m_kept; // the latest first
+};
+
 // Read-only text with lines, shown in a light field: it keeps its text,
 // repaints only when the text changes and never asks its page to lay out
 // again (live values arrive several times a second). Colours come from the
@@ -98,9 +116,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
+    void changeEvent(QEvent* event) override;
+
 private:
     void copyText() const;
     QString m_text;
+    ShapedTexts m_shaped;
 };
 
 // A memo the user scrolls through (lists of any length): the same text

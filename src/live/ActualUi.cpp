@@ -11,10 +11,12 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QVariant>
 
@@ -99,38 +101,57 @@ namespace {
 
 // A live value for an edit nobody can see (its page is not up) waits here and
 // is set when the edit is shown: setting an edit's text lays it out anew, which
-// is most of what a record costs while the edit sits on a hidden page.
-const char* const kPendingText = "vqPendingText";
-
-class PendingTextFilter : public QObject {
+// is most of what a record costs while the edit sits on a hidden page. Kept in
+// a table rather than as a property of the edit: looking a property up by its
+// name for every field of every record cost more than the rest of the field.
+class PendingTexts : public QObject {
 public:
     using QObject::QObject;
+    QHash<const QLineEdit*, QString> texts;
+
+    void wait(QLineEdit* e, const QString& text) {
+        if (!m_watched.contains(e)) {
+            m_watched.insert(e);
+            e->installEventFilter(this);
+            connect(e, &QObject::destroyed, this, [this, e] {
+                m_watched.remove(e);
+                texts.remove(e);
+            });
+        }
+        texts.insert(e, text);
+    }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show)
             if (auto* e = qobject_cast<QLineEdit*>(watched)) {
-                const QVariant pending = e->property(kPendingText);
-                if (pending.isValid()) {
-                    e->setProperty(kPendingText, QVariant());
-                    if (e->text() != pending.toString())
-                        e->setText(pending.toString());
+                const auto it = texts.constFind(e);
+                if (it != texts.cend()) {
+                    const QString pending = *it;
+                    texts.erase(it);
+                    if (e->text() != pending)
+                        e->setText(pending);
                 }
             }
         return false;
     }
+
+private:
+    QSet<const QLineEdit*> m_watched;
 };
 
+PendingTexts& pendingTexts() {
+    static QPointer<PendingTexts> table;
+    if (!table)
+        table = new PendingTexts(qApp);
+    return *table;
+}
+
 void setEditText(QLineEdit* e, const QString& text) {
+    PendingTexts& pending = pendingTexts();
     if (e->isReadOnly() && !e->isVisible()) {
-        if (!e->property(kPendingText).isValid()) {
-            static QPointer<PendingTextFilter> filter;
-            if (!filter)
-                filter = new PendingTextFilter(qApp);
-            e->installEventFilter(filter);
-        }
-        e->setProperty(kPendingText, text);
+        pending.wait(e, text);
         return;
     }
-    e->setProperty(kPendingText, QVariant());
+    pending.texts.remove(e);
     // Live values repeat: an edit given its own text again would lay it out
     // anew (and lose its cursor) for nothing.
     if (e->text() != text)
@@ -156,8 +177,9 @@ QString textOf(const QObject* control) {
     if (auto* m = qobject_cast<const ctl::Memo*>(control))
         return m->text();
     if (auto* e = qobject_cast<const QLineEdit*>(control)) {
-        const QVariant pending = e->property(kPendingText);
-        return pending.isValid() ? pending.toString() : e->text();
+        const QHash<const QLineEdit*, QString>& pending = pendingTexts().texts;
+        const auto it = pending.constFind(e);
+        return it != pending.cend() ? *it : e->text();
     }
     if (auto* l = qobject_cast<const QLabel*>(control))
         return l->text();

@@ -8,6 +8,7 @@
 #include "live/ClockStatsSupport.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -163,6 +164,7 @@ void Recorder::buildPage() {
             m_plot->setChannelVisible(ch, row.box == nullptr);
         }
     s.controls.add(m_plot);
+    m_plot->installEventFilter(this);
     pageLayout->addWidget(m_plot, 1);
     connect(m_plot, &ctl::TimePlot::loggingFailed, this, [this](const QString& m) { s.dialogs->error(m); });
 
@@ -224,7 +226,17 @@ std::vector<float> Recorder::values() {
 void Recorder::sample() {
     const std::vector<float> v = values();
     m_plot->addSample(nowMs(), v);
-    applyVisibility();
+    // While the page is hidden a sample goes into the plot's store and touches
+    // nothing else: the check boxes are applied as the plot shows, and by the
+    // system timer while it is up.
+    if (m_plot->isVisible())
+        applyVisibility();
+}
+
+bool Recorder::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_plot && event->type() == QEvent::Show)
+        applyVisibility();
+    return QObject::eventFilter(watched, event);
 }
 
 void Recorder::applyVisibility() {

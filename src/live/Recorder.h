@@ -49,6 +49,9 @@ public:
     bool isLogging() const;
     void stopLogging();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildPage();
 

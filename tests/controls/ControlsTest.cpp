@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -172,6 +173,84 @@ TEST(Instruments, NewValueDoesNotRepaintWhatLiesBehind) {
     EXPECT_EQ(gaugePaints.count, 3);
     EXPECT_EQ(displayPaints.count, 3);
     EXPECT_EQ(behind.count, 0);
+}
+
+namespace {
+// What the window shows on the screen (its backing store), not a fresh render.
+QImage onScreen(QWidget& w) {
+    QCoreApplication::processEvents();
+    return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+} // namespace
+
+// Fields and gauges keep the texts they drew and repaint only what a new
+// value changes: after any run of values, texts and font changes the screen
+// shows exactly what a field or gauge painted afresh shows.
+TEST(Instruments, KeptTextsAndPartialRepaintsShowWhatAFreshPaintShows) {
+    auto make = [](QWidget& window, ctl::AngularGauge*& gauge, ctl::Memo*& field) {
+        auto* box = new QVBoxLayout(&window);
+        gauge = new ctl::AngularGauge;
+        field = new ctl::Memo;
+        box->addWidget(gauge);
+        box->addWidget(field);
+        window.resize(220, 240);
+        window.show();
+    };
+    QWidget window;
+    ctl::AngularGauge* gauge;
+    ctl::Memo* field;
+    make(window, gauge, field);
+    gauge->setUnit(QStringLiteral("%"));
+    QFont big = window.font();
+    big.setPointSize(big.pointSize() * 2);
+    for (double v : {10.0, 95.5, 33.0, 10.0, 120.0}) {
+        gauge->setPosition(v);
+        field->setText(QString::number(v));
+        onScreen(window);
+    }
+    field->setFont(big);
+    gauge->setFont(big);
+    for (double v : {0.0, 95.5, 10.0, 57.25}) {
+        gauge->setPosition(v);
+        field->setText(QString::number(v));
+        onScreen(window);
+    }
+    field->setText(QStringLiteral("57.25\nsecond line"));
+
+    QWidget fresh;
+    ctl::AngularGauge* freshGauge;
+    ctl::Memo* freshField;
+    make(fresh, freshGauge, freshField);
+    freshGauge->setUnit(QStringLiteral("%"));
+    freshGauge->setPosition(57.25);
+    freshGauge->setFont(big);
+    freshField->setFont(big);
+    freshField->setText(QStringLiteral("57.25\nsecond line"));
+    const QImage shown = onScreen(window);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(shown == onScreen(fresh));
+}
+
+// The link-activity bar paints only the mark it gains on a tick; over its
+// rounds (growing, starting again) it shows what a bar painted afresh shows.
+TEST(Instruments, LinkActivityBarShowsWhatAFreshPaintShows) {
+    auto make = [](QWidget& window) {
+        auto* bar = new ctl::LinkStatusBar;
+        (new QVBoxLayout(&window))->addWidget(bar);
+        window.resize(300, 40);
+        window.show();
+        return bar;
+    };
+    QWidget window;
+    ctl::LinkStatusBar* bar = make(window);
+    for (int activity = 0; activity <= 230; activity += 10) {
+        bar->setLinkActivity(activity > 100 ? (activity > 210 ? activity - 220 : activity - 110) : activity);
+        onScreen(window);
+    }
+    EXPECT_EQ(bar->linkActivity(), 10);
+    QWidget fresh;
+    make(fresh)->setLinkActivity(10);
+    EXPECT_TRUE(onScreen(window) == onScreen(fresh));
 }
 
 TEST(Memo, LinesAndCopy) {

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QTabWidget>
 #include <QImage>
+#include <QCoreApplication>
 #include <QTableWidget>
 
 namespace {
@@ -295,6 +296,43 @@ TEST_F(RecorderTest, CheckBoxesShowAndHideChannelGroups) {
     plcBox->setChecked(true);
     form->tmrSystemTimer();
     EXPECT_FALSE(plot()->channelVisible(32));
+}
+
+namespace {
+struct PaintCount : QObject {
+    explicit PaintCount(QObject* watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        count += e->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
+} // namespace
+
+// With its page hidden a sample goes into the store and nothing is repainted
+// or rearranged; the boxes are applied as the page shows.
+TEST_F(RecorderTest, HiddenPageSamplesOnlyIntoTheStore) {
+    form->show();
+    showPage("tsRecorder");
+    QCoreApplication::processEvents();
+    showPage("tsActual");
+    QCoreApplication::processEvents();
+    auto* plcBox = controls().check(QStringLiteral("cb_RecPLC_InpVis"));
+    plcBox->blockSignals(true);
+    plcBox->setChecked(true);
+    PaintCount paints(plot());
+    const quint64 before = plot()->samples().size();
+    rec()->sample();
+    rec()->sample();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(plot()->samples().size(), before + 2);
+    EXPECT_EQ(paints.count, 0);
+    EXPECT_FALSE(plot()->channelVisible(32));
+
+    showPage("tsRecorder");
+    EXPECT_TRUE(plot()->channelVisible(32));
+    QCoreApplication::processEvents();
+    EXPECT_GT(paints.count, 0);
 }
 
 TEST_F(RecorderTest, LogWritesHeaderAndOneLinePerSample) {
