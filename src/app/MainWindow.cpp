@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "access/PasswordStore.h"
+#include "controls/Accessible.h"
 #include "controls/IniFile.h"
 #include "controls/Keyboard.h"
 #include "app/Subsystems.h"
@@ -139,11 +140,19 @@ const ButtonDef kButtons[] = {
 };
 
 
+// Controls with no caption or label around them: their names for a screen reader.
+const char* const kAccessibleNames[][2] = {
+    {"sgFaultHist", "Fault history"},      {"pbFaultUpdate", "Fault records read"},
+    {"iPlot1", "Recorder plot"},           {"iPlot2", "Phase currents plot"},
+    {"iSpecDisp", "Spectrum"},             {"Memo_Audit_Status", "Audit status"},
+};
+
 } // namespace
 
 TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_options(std::move(options)) {
     // Before any widget is made: the style that underlines the buttons' Alt letters.
     ctl::useMnemonicStyle();
+    ctl::installAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     if (m_options.dataDir.isEmpty())
@@ -408,15 +417,24 @@ void TForm1::prepareKeyboard() {
         if (amp >= 0 && amp + 1 < a->text().size())
             menuLetters += a->text()[amp + 1].toLower();
     }
+    for (const auto& [name, spoken] : kAccessibleNames) {
+        QWidget* w = sh.controls.widget(QString::fromLatin1(name));
+        // A scrolling memo is read through its view.
+        if (auto* memo = qobject_cast<ctl::ScrollMemo*>(w))
+            w = memo->view();
+        w->setAccessibleName(QString::fromLatin1(spoken));
+    }
     for (int i = 0; i < PageControl1->count(); ++i) {
         auto* area = qobject_cast<QScrollArea*>(PageControl1->widget(i));
         QWidget* content = area ? area->widget() : PageControl1->widget(i);
         ctl::prepareKeyboard(content);
         ctl::assignMnemonics(content, menuLetters);
+        ctl::nameControls(content);
     }
     for (QDialog* d : findChildren<QDialog*>()) {
         ctl::prepareKeyboard(d);
         ctl::assignMnemonics(d);
+        ctl::nameControls(d);
     }
     // The tab bar's scroll arrows would be Tab stops between the tabs and
     // the page; Ctrl+PgDown / Ctrl+PgUp go through the pages instead.

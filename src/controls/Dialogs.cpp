@@ -1,5 +1,6 @@
 #include "controls/Dialogs.h"
 
+#include "controls/Accessible.h"
 #include "controls/Keyboard.h"
 
 #include <QApplication>
@@ -119,6 +120,7 @@ int QtDialogs::exec(QDialog* dialog) {
     // Made by a page when needed: usable from the keyboard like the window.
     prepareKeyboard(dialog);
     assignMnemonics(dialog);
+    nameControls(dialog);
     return dialog->exec();
 }
 

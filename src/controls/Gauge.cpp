@@ -1,5 +1,7 @@
 #include "controls/Gauge.h"
 
+#include "controls/Accessible.h"
+
 #include <QPainter>
 #include <QEvent>
 #include <QPainterPath>
@@ -25,6 +27,7 @@ void AngularGauge::setPosition(double value) {
     if (m_position != value) {
         m_position = value;
         update();
+        announceValueChange(this);
     }
 }
 

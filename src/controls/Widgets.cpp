@@ -1,5 +1,7 @@
 #include "controls/Widgets.h"
 
+#include "controls/Accessible.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -87,6 +89,7 @@ void Memo::setText(const QString& text) {
         return;
     m_text = text;
     showText();
+    announceValueChange(this);
 }
 
 // Only the inside changes with the text; the frame is left as painted.
@@ -163,6 +166,7 @@ void Led::setActive(bool on) {
     if (m_active != on) {
         m_active = on;
         update();
+        announceValueChange(this);
     }
 }
 
