@@ -1,7 +1,9 @@
 #include "app/MainWindow.h"
 
 #include "access/PasswordStore.h"
+#include "controls/Accessible.h"
 #include "controls/IniFile.h"
+#include "controls/Keyboard.h"
 #include "app/Subsystems.h"
 #include "controls/Progress.h"
 #include "controls/SmallFile.h"
@@ -13,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFormLayout>
@@ -27,7 +30,9 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTextStream>
+#include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 const QString TForm1::kCaption = QStringLiteral("Vorquel Relay Frontend  Rev 5D - 02");
@@ -146,9 +151,19 @@ public:
     }
 };
 
+// Controls with no caption or label around them: their names for a screen reader.
+const char* const kAccessibleNames[][2] = {
+    {"sgFaultHist", "Fault history"},      {"pbFaultUpdate", "Fault records read"},
+    {"iPlot1", "Recorder plot"},           {"iPlot2", "Phase currents plot"},
+    {"iSpecDisp", "Spectrum"},             {"Memo_Audit_Status", "Audit status"},
+};
+
 } // namespace
 
 TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_options(std::move(options)) {
+    // Before any widget is made: the style that underlines the buttons' Alt letters.
+    ctl::useMnemonicStyle();
+    ctl::installAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     if (m_options.dataDir.isEmpty())
@@ -228,6 +243,8 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
     m_dispatcher.setDecoder("I", [this](const rlink::RecordReader& r) { live::applyRevision(sh, r, 16); });
 
     installSubsystems(sh);
+    buildViewMenu();
+    prepareKeyboard();
     FormCreate();
     m_form2->settingsFile = iniPath();
     m_form2->showStatus = sh.showStatus;
@@ -356,6 +373,87 @@ void TForm1::buildMenus() {
     connect(connectItem, &QAction::triggered, this, &TForm1::Connect1Click);
 }
 
+void TForm1::buildViewMenu() {
+    auto* view = new QMenu(QStringLiteral("&View"), menuBar());
+    view->setObjectName(QStringLiteral("ViewMenu"));
+    // After File, as desktop programs have it.
+    menuBar()->insertMenu(menuBar()->actions().value(1), view);
+    QAction* next = addAction("NextPage1", QStringLiteral("&Next page"));
+    next->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_Tab)});
+    connect(next, &QAction::triggered, this, [this] { stepPage(1); });
+    QAction* previous = addAction("PreviousPage1", QStringLiteral("&Previous page"));
+    previous->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_PageUp), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+    connect(previous, &QAction::triggered, this, [this] { stepPage(-1); });
+    view->addAction(next);
+    view->addAction(previous);
+    // Alt+1 ... Alt+9: the first nine pages shown.
+    for (int n = 1; n <= 9; ++n) {
+        auto* go = new QAction(QStringLiteral("Page %1").arg(n), this);
+        go->setObjectName(QStringLiteral("Page%1").arg(n));
+        go->setShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_0 + n)));
+        connect(go, &QAction::triggered, this, [this, n] { showPageNumber(n); });
+        QMainWindow::addAction(go);
+    }
+}
+
+QList<int> TForm1::shownPages() const {
+    QList<int> out;
+    for (int i = 0; i < PageControl1->count(); ++i)
+        if (PageControl1->isTabVisible(i) && PageControl1->isTabEnabled(i))
+            out.append(i);
+    return out;
+}
+
+void TForm1::stepPage(int delta) {
+    const QList<int> shown = shownPages();
+    if (shown.isEmpty())
+        return;
+    const qsizetype at = shown.indexOf(PageControl1->currentIndex());
+    const qsizetype to = at < 0 ? 0 : (at + delta + shown.size()) % shown.size();
+    PageControl1->setCurrentIndex(shown[to]);
+}
+
+void TForm1::showPageNumber(int n) {
+    const QList<int> shown = shownPages();
+    if (n >= 1 && n <= shown.size())
+        PageControl1->setCurrentIndex(shown[n - 1]);
+}
+
+void TForm1::prepareKeyboard() {
+    // The menu bar's letters are the window's; each page has the rest (only
+    // one page shows at a time, and a letter works only while its button shows).
+    QString menuLetters;
+    for (QAction* a : menuBar()->actions()) {
+        const qsizetype amp = a->text().indexOf(u'&');
+        if (amp >= 0 && amp + 1 < a->text().size())
+            menuLetters += a->text()[amp + 1].toLower();
+    }
+    for (const auto& [name, spoken] : kAccessibleNames) {
+        QWidget* w = sh.controls.widget(QString::fromLatin1(name));
+        // A scrolling memo is read through its view.
+        if (auto* memo = qobject_cast<ctl::ScrollMemo*>(w))
+            w = memo->view();
+        w->setAccessibleName(QString::fromLatin1(spoken));
+    }
+    for (int i = 0; i < PageControl1->count(); ++i) {
+        auto* area = qobject_cast<QScrollArea*>(PageControl1->widget(i));
+        QWidget* content = area ? area->widget() : PageControl1->widget(i);
+        ctl::prepareKeyboard(content);
+        ctl::assignMnemonics(content, menuLetters);
+        ctl::nameControls(content);
+    }
+    for (QDialog* d : findChildren<QDialog*>()) {
+        ctl::prepareKeyboard(d);
+        ctl::assignMnemonics(d);
+        ctl::nameControls(d);
+    }
+    // The tab bar's scroll arrows would be Tab stops between the tabs and
+    // the page; Ctrl+PgDown / Ctrl+PgUp go through the pages instead.
+    for (QToolButton* arrow : PageControl1->tabBar()->findChildren<QToolButton*>())
+        arrow->setFocusPolicy(Qt::NoFocus);
+    m_focusFrame = new ctl::FocusFrameKeeper(this);
+}
+
 void TForm1::buildToolBar() {
     QToolBar* tb = addToolBar(QStringLiteral("Tools"));
     tb->setObjectName(QStringLiteral("ToolBar1"));
@@ -419,6 +517,8 @@ QWidget* TForm1::addPage(const char* name, const char* caption) {
     area->setObjectName(QString::fromLatin1(name));
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    // Not a Tab stop of its own: it follows the focus through the page.
+    area->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget;
     content->setObjectName(QString::fromLatin1(name) + QStringLiteral("_content"));
     auto* lay = new QVBoxLayout(content);

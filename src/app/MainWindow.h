@@ -19,6 +19,7 @@ class QVBoxLayout;
 class TForm2;
 class TfrmProgress;
 namespace ctl {
+class FocusFrameKeeper;
 class LinkStatusBar;
 }
 
@@ -77,6 +78,11 @@ public:
     QString rememberWindow();
     // Shrinks and moves the window, frame included, into its screen's free area.
     void fitOnScreen();
+    // Pages from the keyboard: the next or previous shown page (round the
+    // end), and the n-th shown page (1 to 9, Alt+n).
+    void stepPage(int delta);
+    void showPageNumber(int n);
+
     // Whether this start took the window's place from frontend.ini.
     bool placedFromIni() const { return m_placedFromIni; }
 
@@ -98,6 +104,10 @@ private:
     void wakeSystemTimer();
     void fitStartSize();
     void restoreWindow();
+    void buildViewMenu();
+    void prepareKeyboard();
+    // The page indexes whose tabs are shown, in order.
+    QList<int> shownPages() const;
 
     Options m_options;
     std::unique_ptr<ctl::Dialogs> m_ownDialogs;
@@ -121,6 +131,7 @@ private:
     QTabWidget* PageControl1 = nullptr;
     bool m_shown = false;
     bool m_placedFromIni = false;
+    ctl::FocusFrameKeeper* m_focusFrame = nullptr;
     int m_commandState = -1;      // alive and locked bits the commands were last set for
     QString m_adjustedRevision;   // the revision the pages were last adjusted to
     int m_quietTicks = 0;         // system ticks since the last wake with the port closed

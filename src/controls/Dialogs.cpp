@@ -1,5 +1,8 @@
 #include "controls/Dialogs.h"
 
+#include "controls/Accessible.h"
+#include "controls/Keyboard.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -114,6 +117,10 @@ int QtDialogs::show(MsgKind kind, const QString& text, int buttons, const QStrin
 
 int QtDialogs::exec(QDialog* dialog) {
     showPendingNotices();
+    // Made by a page when needed: usable from the keyboard like the window.
+    prepareKeyboard(dialog);
+    assignMnemonics(dialog);
+    nameControls(dialog);
     return dialog->exec();
 }
 

@@ -1,5 +1,7 @@
 #include "controls/Gauge.h"
 
+#include "controls/Accessible.h"
+
 #include <QPainter>
 #include <QEvent>
 #include <QPainterPath>
@@ -30,6 +32,7 @@ void AngularGauge::setPosition(double value) {
             update();
         else
             update(QRegion(before) + needleRect(m_position) + readoutRect().toAlignedRect());
+        announceValueChange(this);
     }
 }
 

@@ -132,6 +132,12 @@ void TfrmProgress::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
 }
 
+void TfrmProgress::reject() {
+    // Esc: the button's job once it offers "Ok"; a running task is not left.
+    if (okEnabled())
+        btOkClick();
+}
+
 void TfrmProgress::closeEvent(QCloseEvent* event) {
     // Alt+F4 and the like: only the button closes it.
     if (!okEnabled())

@@ -49,7 +49,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void reject() override {} // Esc does not close it; the button does
+    // Esc does what the button does once it says "Ok"; while busy, nothing.
+    void reject() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "controls/Widgets.h"
 
+#include "controls/Accessible.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -133,6 +135,7 @@ void Memo::setText(const QString& text) {
         return;
     m_text = text;
     showText();
+    announceValueChange(this);
 }
 
 // Only the inside changes with the text; the frame is left as painted.
@@ -215,6 +218,7 @@ void Led::setActive(bool on) {
     if (m_active != on) {
         m_active = on;
         update();
+        announceValueChange(this);
     }
 }
 
@@ -233,15 +237,36 @@ void Led::setCenterText(const QString& t) {
     update();
 }
 
+void Led::setRectangular(bool on) {
+    m_rectangular = on;
+    updateGeometry();
+    update();
+}
+
+QSize Led::sizeHint() const {
+    if (!m_rectangular)
+        return {22, 22};
+    const QFontMetrics fm = fontMetrics();
+    return {fm.horizontalAdvance(m_text) + fm.height(), fm.height() + 6};
+}
+
+QSize Led::minimumSizeHint() const { return m_rectangular ? sizeHint() : QSize(14, 14); }
+
 void Led::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const int d = qMin(width(), height()) - 2;
-    const QRectF r((width() - d) / 2.0, (height() - d) / 2.0, d, d);
     const QColor fill = m_active ? m_on : m_off;
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(fill);
-    p.drawEllipse(r);
+    QRectF r;
+    if (m_rectangular) {
+        r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.drawRoundedRect(r, 3, 3);
+    } else {
+        const int d = qMin(width(), height()) - 2;
+        r = QRectF((width() - d) / 2.0, (height() - d) / 2.0, d, d);
+        p.drawEllipse(r);
+    }
     if (!m_text.isEmpty()) {
         // Pick a text colour that stays readable on the fill.
         // Perceived brightness, so text on lime and yellow is black, on red white.

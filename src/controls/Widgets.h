@@ -155,13 +155,18 @@ public:
     void setInactiveColor(const QColor& c);
     QString centerText() const { return m_text; }
     void setCenterText(const QString& t);
-    QSize sizeHint() const override { return {22, 22}; }
+    // A rectangular LED fills its whole rectangle and is as wide as its text.
+    bool isRectangular() const { return m_rectangular; }
+    void setRectangular(bool on);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
     bool m_active = false;
+    bool m_rectangular = false;
     QColor m_on = Qt::green;
     QColor m_off = QColor(0, 64, 0);
     QString m_text;

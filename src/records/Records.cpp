@@ -48,8 +48,11 @@ QTableWidget* makeGrid(const char* name, int rows, const QList<int>& widths) {
     g->horizontalHeader()->hide();
     g->verticalHeader()->hide();
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The widths were drawn for a 13-pixel line; a larger font or scale
+    // widens them alike, so "2026/12/31" keeps fitting its column.
+    const double scale = qMax(1.0, g->fontMetrics().height() / 13.0);
     for (int c = 0; c < widths.size(); ++c)
-        g->setColumnWidth(c, widths[c]);
+        g->setColumnWidth(c, qRound(widths[c] * scale));
     g->setMinimumHeight(300);
     return g;
 }
@@ -79,6 +82,10 @@ QProgressBar* makeBar(const char* name, int max) {
 QLabel* makeLabel(const char* name, const char* text) {
     auto* l = new QLabel(QString::fromLatin1(text));
     l->setObjectName(QString::fromLatin1(name));
+    // Its place is kept while hidden, so the group does not jump when it shows.
+    QSizePolicy keep = l->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    l->setSizePolicy(keep);
     l->hide();
     return l;
 }
@@ -146,7 +153,7 @@ void EventHistory::buildPage() {
     led->setActiveColor(Qt::blue);
     led->setInactiveColor(led->palette().color(QPalette::Window));
     led->setCenterText(QStringLiteral("Upload in progress"));
-    led->setMinimumSize(160, 22);
+    led->setRectangular(true);
     s.controls.add(led);
     row->addWidget(led);
     row->addStretch();

@@ -72,7 +72,7 @@ TEST_F(MainWindowTest, WindowDesign) {
     QStringList menus;
     for (QAction* a : form->menuBar()->actions())
         menus << a->text();
-    EXPECT_EQ(menus, (QStringList{"&File", "&Options", "&Relay", "&Connect"}));
+    EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Options", "&Relay", "&Connect"}));
     auto* relay = form->findChild<QMenu*>(QStringLiteral("RelayMenu"));
     ASSERT_NE(relay, nullptr);
     EXPECT_EQ(relay->actions(), (QList<QAction*>{controls().action(QStringLiteral("sbDownloadSettings")),

@@ -626,3 +626,16 @@ TEST_F(RecordsPageTest, FaultSaveGuards) {
     EXPECT_EQ(dialogs.texts(), QStringList{"File I/O error."});
     EXPECT_FALSE(fl().saveError.isEmpty());
 }
+
+// The page's texts fit where they are shown: a date in its column, the
+// upload indicator's text inside it, and the completion line keeps its place
+// while hidden so the group does not jump when it appears.
+TEST_F(RecordsPageTest, TextsFitTheirPlaces) {
+    QTableWidget* faults = controls().grid(QStringLiteral("sgFaultHist"));
+    const QFontMetrics fm = faults->fontMetrics();
+    EXPECT_GE(faults->columnWidth(2), fm.horizontalAdvance(QStringLiteral("2026/12/31")) + 8);
+    auto* led = controls().led(QStringLiteral("iLedEventMessage"));
+    EXPECT_TRUE(led->isRectangular());
+    EXPECT_GE(led->sizeHint().width(), led->fontMetrics().horizontalAdvance(led->centerText()) + 4);
+    EXPECT_TRUE(controls().label(QStringLiteral("labEventMess"))->sizePolicy().retainSizeWhenHidden());
+}
