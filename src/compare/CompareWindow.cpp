@@ -285,12 +285,18 @@ bool CompareWindow::setSide(int side, Source source, const QString& path) {
     case Source::File:
     case Source::Template: {
         QString file = path;
-        if (file.isEmpty())
-            file = s.dialogs->openFileName(source == Source::File
-                                               ? QStringLiteral("Compare with settings file")
-                                               : QStringLiteral("Compare with audit template"),
-                                           QFileInfo(m_sides[side].path).absolutePath(),
-                                           source == Source::File ? kSetFilter : kTemplateFilter);
+        if (file.isEmpty()) {
+            // Where this side's last file came from; a first template from the
+            // audit's template folder (its "Audit directories" line 1).
+            QString folder = QFileInfo(m_sides[side].path).absolutePath();
+            const QString templates = QStringLiteral("Label765");
+            if ((m_sides[side].path.isEmpty() || m_sides[side].source != Source::Template) &&
+                source == Source::Template && s.controls.has(templates))
+                folder = s.controls.label(templates)->text();
+            file = s.dialogs->openFileName(source == Source::File ? QStringLiteral("Compare with settings file")
+                                                                  : QStringLiteral("Compare with audit template"),
+                                           folder, source == Source::File ? kSetFilter : kTemplateFilter);
+        }
         if (file.isEmpty()) return false;
         QByteArray bytes;
         if (const QString error = settingsfile::readFile(file, &bytes); !error.isEmpty()) {

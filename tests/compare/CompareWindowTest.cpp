@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
@@ -259,6 +260,19 @@ TEST_F(CompareWindowTest, ASideThatCannotBeRead) {
     // No relay: the system's own words.
     EXPECT_FALSE(w->setSide(1, Source::Relay));
     EXPECT_EQ(dialogs.lastText(), QStringLiteral("Please connect first !"));
+}
+
+// A first template is looked for in the audit's template folder.
+TEST_F(CompareWindowTest, ATemplateIsPickedFromTheAuditsTemplateFolder) {
+    CompareWindow* w = open(busy);
+    const QString templates = dir.filePath(QStringLiteral("templates"));
+    controls().label(QStringLiteral("Label765"))->setText(templates);
+    dialogs.fileAsked.clear();
+    EXPECT_FALSE(w->setSide(1, Source::Template)); // the dialog is cancelled
+    ASSERT_EQ(dialogs.fileAsked.size(), 1);
+    EXPECT_EQ(dialogs.fileAsked[0][0], QStringLiteral("Compare with audit template"));
+    EXPECT_EQ(dialogs.fileAsked[0][1], templates);
+    EXPECT_EQ(w->sideName(1), QStringLiteral("busy.set"));
 }
 
 // The relay read afresh: its values land in the editors on the way, and the
