@@ -367,6 +367,13 @@ EventsView::EventsView(ctl::Dialogs& dialogs, RecordFile file, QString name, QWi
     m_model = new RowsModel(
         kEventHeaders, [this](int r, int c) { return eventCell(*m_shown[size_t(r)], c); }, this);
     m_table = makeTable(m_model, QStringLiteral("Events"));
+    // The model is the shown rows: a header click orders them, with the
+    // timeline and charts, instead of a proxy only the table would see.
+    m_table->horizontalHeader()->setSortIndicatorShown(true);
+    m_table->horizontalHeader()->setSectionsClickable(true);
+    m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(m_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int column, Qt::SortOrder order) { sortBy(column, order); });
     const int widths[] = {6, 11, 10, 6, 24, 22, 8, 8, 6};
     const int em = m_table->fontMetrics().horizontalAdvance(QLatin1Char('M'));
     for (int c = 0; c < 9; ++c)
@@ -457,6 +464,7 @@ void EventsView::refilter() {
     m_shown.reserve(m_file.events.size());
     for (const EventRow& e : m_file.events)
         if (keeps(e, needle, choice)) m_shown.push_back(&e);
+    applySort();
     m_model->setRowCount(int(m_shown.size()));
 
     std::vector<TimelineStrip::Mark> marks;
@@ -494,6 +502,45 @@ QString EventsView::countsText() const {
         .arg(m_file.events.size())
         .arg(parts.isEmpty() ? QString() : QStringLiteral(": "))
         .arg(parts.join(QStringLiteral(", ")));
+}
+
+void EventsView::applySort() {
+    if (m_sortColumn < 0)
+        return;
+    const int col = m_sortColumn;
+    auto less = [col](const EventRow* a, const EventRow* b) {
+        switch (col) {
+        case 0:
+            return a->recordNumber < b->recordNumber;
+        case 2:
+        case 3:
+            // Undated rows (no calendar date or time) after the dated ones.
+            if (a->when.isValid() != b->when.isValid())
+                return a->when.isValid();
+            if (a->when.isValid() && a->when != b->when)
+                return col == 2 ? a->when < b->when : a->when.time() < b->when.time();
+            return eventCell(*a, col) < eventCell(*b, col);
+        case 6:
+            return a->runHours < b->runHours;
+        case 7:
+            return a->imax < b->imax;
+        case 8:
+            return a->vmin < b->vmin;
+        default:
+            return QString::localeAwareCompare(eventCell(*a, col), eventCell(*b, col)) < 0;
+        }
+    };
+    if (m_sortOrder == Qt::AscendingOrder)
+        std::stable_sort(m_shown.begin(), m_shown.end(), less);
+    else
+        std::stable_sort(m_shown.begin(), m_shown.end(),
+                         [&less](const EventRow* a, const EventRow* b) { return less(b, a); });
+}
+
+void EventsView::sortBy(int column, Qt::SortOrder order) {
+    m_sortColumn = column;
+    m_sortOrder = order;
+    refilter();
 }
 
 void EventsView::selectRow(int row) {

@@ -98,6 +98,9 @@ class EventsView : public RecordView {
     BarChart* tripsChart() const { return m_trips; }
     // Selects a shown row in the table and on the timeline.
     void selectRow(int row);
+    // Orders the shown rows by a column (a header click does it); the order
+    // holds through later filtering. Numbers, dates and times by value.
+    void sortBy(int column, Qt::SortOrder order);
 
     QStringList csvLines() const override;
     QList<QPair<QString, QWidget*>> charts() const override;
@@ -105,6 +108,9 @@ class EventsView : public RecordView {
 
   private:
     bool keeps(const EventRow& e, const QString& needle, int statusChoice) const;
+    void applySort();
+    int m_sortColumn = -1; // -1: the file's order
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QStringList m_lanes;
     std::vector<const EventRow*> m_shown;
     QLineEdit* m_filter;

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -16,6 +17,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -78,6 +80,36 @@ TEST_F(RecordViewsTest, EventsFilteredByTextStatusAndDate) {
         EXPECT_EQ(int(v->timeline()->marks().size()), k.rows);
         EXPECT_TRUE(v->countsText().startsWith(QStringLiteral("%1 of 10 events shown").arg(k.rows)));
     }
+}
+
+// A header click orders the rows by value (not as text) and the order holds
+// while filtering; the timeline follows the table's rows.
+TEST_F(RecordViewsTest, EventsSortedByAColumn) {
+    RecordWindow* w = openVia(eventsPath());
+    ASSERT_NE(w, nullptr);
+    recordview::EventsView* v = w->events();
+    auto column = [v](int c) {
+        QStringList out;
+        for (int r = 0; r < v->table()->model()->rowCount(); ++r)
+            out << v->table()->model()->index(r, c).data().toString();
+        return out;
+    };
+    auto sortedBy = [](QStringList cells, bool numeric, bool descending) {
+        std::stable_sort(cells.begin(), cells.end(), [&](const QString& a, const QString& b) {
+            return numeric ? a.toInt() < b.toInt() : a < b;
+        });
+        if (descending)
+            std::reverse(cells.begin(), cells.end());
+        return cells;
+    };
+    v->table()->horizontalHeader()->setSortIndicator(7, Qt::DescendingOrder); // Imax
+    EXPECT_EQ(column(7), sortedBy(column(7), true, true));
+    v->table()->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder); // record number
+    EXPECT_EQ(column(0), sortedBy(column(0), true, false));
+    v->statusBox()->setCurrentText(QStringLiteral("Trip"));
+    EXPECT_EQ(column(0), sortedBy(column(0), true, false));
+    for (const auto& m : v->timeline()->marks())
+        EXPECT_EQ(v->shown()[size_t(m.row)]->status, QStringLiteral("Trip"));
 }
 
 TEST_F(RecordViewsTest, ChartsOfTheShownEvents) {
