@@ -184,7 +184,7 @@ std::optional<QList<int>> stepsOf(const QString& list, int starterType, QString*
     return steps;
 }
 
-int saveSettings(Session& session, const QString& port, const QString& out) {
+int saveFromRelay(Session& session, const QString& port, const QString& out) {
     if (const int rc = session.connectAndUpload(port); rc != 0)
         return rc;
     const QByteArray bytes = settingsfile::renderSettings(session.editors());
@@ -195,7 +195,7 @@ int saveSettings(Session& session, const QString& port, const QString& out) {
     return 0;
 }
 
-int writeSettings(Session& session, const QString& port, const QString& in, const QString& blocks, bool blocksSet) {
+int writeToRelay(Session& session, const QString& port, const QString& in, const QString& blocks, bool blocksSet) {
     QString bad;
     if (blocksSet && !stepsOf(blocks, 0, &bad)) {
         session.err << "Unknown block \"" << bad
@@ -392,8 +392,8 @@ int runHeadlessSettings(int argc, char** argv) {
     }
     Session session(folder, traceWriter, err);
     if (parser.isSet(save))
-        return saveSettings(session, parser.value(port), parser.value(save));
-    return writeSettings(session, parser.value(port), parser.value(write), parser.value(blocks), parser.isSet(blocks));
+        return saveFromRelay(session, parser.value(port), parser.value(save));
+    return writeToRelay(session, parser.value(port), parser.value(write), parser.value(blocks), parser.isSet(blocks));
 #else
     err << "This build has no settings files." << Qt::endl;
     return 2;
