@@ -24,13 +24,6 @@ const char* const kFormat = "format";
 // read patience twice over, the bursts repeating meanwhile).
 constexpr int kUploadPatienceMs = 15000;
 
-QString oneLine(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    text.replace(u'\r', u' ');
-    text.replace(u'\n', u' ');
-    return text;
-}
-
 // The window's editors, as the settings file reads and writes them.
 settingsfile::Editors windowEditors(HeadlessWindow& window) {
     return settingsfile::editorsOf(window.root(), window.shell().controls, window.shell().st);

@@ -31,14 +31,6 @@ namespace app {
 #ifdef VQ_HAVE_SETTINGS_FILE
 namespace {
 
-// A message's line breaks ("\r", "\r\n") as blanks: one line per message.
-QString oneLine(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    text.replace(u'\r', u' ');
-    text.replace(u'\n', u' ');
-    return text;
-}
-
 // How long a relay may take for the connect upload: twice the longest read
 // patience of the scheduler (20 polls of 350 ms), the bursts repeating meanwhile.
 constexpr int kUploadPatienceMs = 15000;

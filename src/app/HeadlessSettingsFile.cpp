@@ -28,12 +28,8 @@ void sayTagged(const QString& text) { say(QStringLiteral("vorquel-frontend: ") +
 
 // One message per line, as the file error dialog lists them.
 void listProblems(const QStringList& messages) {
-    for (QString m : messages) {
-        m.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        m.replace(u'\r', u' ');
-        m.replace(u'\n', u' ');
-        say(m);
-    }
+    for (const QString& m : messages)
+        say(oneLine(m));
 }
 
 } // namespace

@@ -23,6 +23,13 @@ int HeadlessDialogs::message(ctl::MsgKind kind, const QString& text, int buttons
 
 int HeadlessDialogs::exec(QDialog*) { return QDialog::Rejected; }
 
+QString oneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
+}
+
 std::unique_ptr<HeadlessWindow> HeadlessWindow::forRelay(const StartOptions& options,
                                                          std::function<void(const QString&)> traceFailed,
                                                          QString* error) {

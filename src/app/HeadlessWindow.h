@@ -44,6 +44,10 @@ public:
     int count = 0;
 };
 
+// A message's line breaks ("\r", "\r\n") as blanks: one line per message on
+// standard error.
+QString oneLine(QString text);
+
 class HeadlessWindow {
 public:
     // For a command against a relay: the application folder and the trace
