@@ -111,9 +111,7 @@ int runHeadlessRecords(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     keepQtNotesOffStandardError();
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Vorquel Frontend"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VQ_VERSION));
-    QCoreApplication::setOrganizationName(QStringLiteral("Vorquel"));
+    nameApplication();
     const StartOptions options = parseCommandLine(QApplication::arguments());
 
     // The same parser again for our own values (parseCommandLine knows them

@@ -63,14 +63,9 @@ int runHeadlessSettingsFile(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Standard error carries the file's problems: Qt's own notes (platform,
     // fonts, runtime folder) would read as problems of the file.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            say(msg);
-    });
+    keepQtNotesOffStandardError();
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Vorquel Frontend"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VQ_VERSION));
-    QCoreApplication::setOrganizationName(QStringLiteral("Vorquel"));
+    nameApplication();
 
     QCommandLineParser parser;
     parser.addOptions(headlessSettingsFileOptions());
