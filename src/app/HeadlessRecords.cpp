@@ -107,11 +107,7 @@ bool wantsHeadlessRecords(int argc, char** argv) {
 
 int runHeadlessRecords(int argc, char** argv) {
     // No display is needed: the window is built but never shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    keepQtNotesOffStandardError();
-    QApplication app(argc, argv);
-    nameApplication();
+    const std::unique_ptr<QApplication> app = headlessApplication(argc, argv);
     const StartOptions options = parseCommandLine(QApplication::arguments());
 
     // The same parser again for our own values (parseCommandLine knows them

@@ -304,11 +304,7 @@ bool wantsHeadlessSettings(int argc, char** argv) {
 
 int runHeadlessSettings(int argc, char** argv) {
     // No window and no display needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    keepQtNotesOffStandardError();
-    QApplication a(argc, argv);
-    nameApplication();
+    const std::unique_ptr<QApplication> app = headlessApplication(argc, argv);
     QTextStream err(stderr);
 
     QCommandLineParser parser;

@@ -58,14 +58,10 @@ bool wantsHeadlessSettingsFile(int argc, char** argv) {
 }
 
 int runHeadlessSettingsFile(int argc, char** argv) {
-    // No display is needed: the window is built but never shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Standard error carries the file's problems: Qt's own notes (platform,
-    // fonts, runtime folder) would read as problems of the file.
-    keepQtNotesOffStandardError();
-    QApplication app(argc, argv);
-    nameApplication();
+    // No display is needed: the window is built but never shown. Standard
+    // error carries the file's problems: Qt's own notes (platform, fonts,
+    // runtime folder) would read as problems of the file.
+    const std::unique_ptr<QApplication> app = headlessApplication(argc, argv);
 
     QCommandLineParser parser;
     parser.addOptions(headlessSettingsFileOptions());
