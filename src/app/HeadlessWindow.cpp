@@ -6,7 +6,6 @@
 #include "link/Port.h"
 #include "link/Trace.h"
 
-#include <QDialog>
 #include <QTemporaryDir>
 
 namespace app {
@@ -20,8 +19,6 @@ int HeadlessDialogs::message(ctl::MsgKind kind, const QString& text, int buttons
         return ctl::No;
     return buttons & ctl::Cancel ? ctl::Cancel : ctl::Ok;
 }
-
-int HeadlessDialogs::exec(QDialog*) { return QDialog::Rejected; }
 
 QString oneLine(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));

@@ -7,6 +7,7 @@
 #include "controls/Dialogs.h"
 #include "link/Shell.h"
 
+#include <QDialog>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -30,7 +31,7 @@ struct StartOptions;
 class HeadlessDialogs : public ctl::Dialogs {
 public:
     int message(ctl::MsgKind kind, const QString& text, int buttons, const QString& caption = {}) override;
-    int exec(QDialog* dialog) override;
+    int exec(QDialog*) override { return QDialog::Rejected; }
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return saveAs; }
     QString existingDirectory(const QString&, const QString&) override { return {}; }
