@@ -147,6 +147,15 @@ void keepQtNotesOffStandardError() {
     });
 }
 
+std::unique_ptr<QApplication> headlessApplication(int& argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    keepQtNotesOffStandardError();
+    auto app = std::make_unique<QApplication>(argc, argv);
+    nameApplication();
+    return app;
+}
+
 namespace {
 // A start-up error: told on the error output, exit code 2 as for a wrong
 // command line.

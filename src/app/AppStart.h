@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class QApplication;
 
 namespace rlink {
 class TraceWriter;
@@ -46,5 +49,9 @@ bool prepareDataDir(const StartOptions& options, QString* dataDir, QString* erro
 // command whose standard error carries its messages: only Qt's critical
 // errors still go there.
 void keepQtNotesOffStandardError();
+// The application object of a command without a window: no display needed
+// (offscreen unless the environment names a platform), Qt's notes kept off
+// standard error, the application named. argc must outlive it.
+std::unique_ptr<QApplication> headlessApplication(int& argc, char** argv);
 
 } // namespace app

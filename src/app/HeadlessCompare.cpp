@@ -1,18 +1,15 @@
 #include "app/HeadlessCompare.h"
 
 #include "app/AppStart.h"
-#include "app/MainWindow.h"
+#include "app/HeadlessWindow.h"
 #include "compare/SettingsCompare.h"
-#include "link/CommSetup.h"
-#include "link/Port.h"
+#include "link/ComPort.h"
 #include "settings/SettingsFile.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
-#include <QDialog>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <memory>
 
@@ -27,69 +24,29 @@ const char* const kFormat = "format";
 // read patience twice over, the bursts repeating meanwhile).
 constexpr int kUploadPatienceMs = 15000;
 
-// No message box: questions get the cautious answer; the last message is
-// kept for a port that would not open.
-class QuietDialogs : public ctl::Dialogs {
-  public:
-    int message(ctl::MsgKind, const QString& text, int buttons, const QString& = {}) override {
-        last = text;
-        if (buttons & ctl::No) return ctl::No;
-        return buttons & ctl::Cancel ? ctl::Cancel : ctl::Ok;
-    }
-    int exec(QDialog*) override { return QDialog::Rejected; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString existingDirectory(const QString&, const QString&) override { return {}; }
-    QString last;
-};
-
-QString oneLine(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    text.replace(u'\r', u' ');
-    text.replace(u'\n', u' ');
-    return text;
+// The window's editors, as the settings file reads and writes them.
+settingsfile::Editors windowEditors(HeadlessWindow& window) {
+    return settingsfile::editorsOf(window.root(), window.shell().controls, window.shell().st);
 }
 
-// A window of its own, never shown, with a throw-away data folder: nothing of
-// the user's is read or written.
-struct Scratch {
-    QTemporaryDir data;
-    QuietDialogs dialogs;
-    std::unique_ptr<TForm1> form;
-    explicit Scratch(bool timers) {
-        TForm1::Options o;
-        o.dataDir = data.path();
-        o.dialogs = &dialogs;
-        o.runTimers = timers;
-        form = std::make_unique<TForm1>(o);
-    }
-    ~Scratch() {
-        if (form && form->ComPort1().connected()) form->Connect1Click();
-    }
-    settingsfile::Editors editors() {
-        return settingsfile::editorsOf(form.get(), form->shell().controls, form->shell().st);
-    }
-};
-
 // The relay's configuration as a settings text, read through the connect
-// upload. Empty with `error` set when the port or the relay failed.
+// upload by a window of its own with a throw-away data folder. Empty with
+// `error` set when the port or the relay failed.
 QStringList readRelay(const QString& port, QString* error) {
-    Scratch s(true);
-    s.form->Form2().selectPort(port == QLatin1String("sim") ? rlink::kSimPortName : port);
-    s.form->Connect1Click();
-    if (!s.form->ComPort1().connected()) {
-        *error = oneLine(s.dialogs.last);
+    const std::unique_ptr<HeadlessWindow> s = HeadlessWindow::scratch(true);
+    if (!s->connectTo(port)) {
+        *error = oneLine(s->dialogs().last);
         return {};
     }
-    rlink::LinkState& st = s.form->shell().st;
+    rlink::LinkState& st = s->shell().st;
     QDeadlineTimer deadline(kUploadPatienceMs);
-    while (st.connectUploadActive && !deadline.hasExpired() && s.form->ComPort1().connected())
+    while (st.connectUploadActive && !deadline.hasExpired() && s->comPort().connected())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    if (st.connectUploadActive || !s.form->ComPort1().connected()) {
+    if (st.connectUploadActive || !s->comPort().connected()) {
         *error = QStringLiteral("The relay on %1 did not answer every block.").arg(port);
         return {};
     }
-    return settingsfile::buildLines(s.editors());
+    return settingsfile::buildLines(windowEditors(*s));
 }
 
 } // namespace
@@ -161,9 +118,10 @@ int runHeadlessCompare(int argc, char** argv) {
     }
     bool problems = false;
     {
-        Scratch checker(false);
+        // Never shown, with a throw-away data folder: nothing of the user's is read or written.
+        const std::unique_ptr<HeadlessWindow> checker = HeadlessWindow::scratch(false);
         for (int i = 0; i < paths.size(); ++i) {
-            settingsfile::Editors e = checker.editors();
+            settingsfile::Editors e = windowEditors(*checker);
             const settingsfile::ReadResult r = settingsfile::loadIntoEditors(e, bytes[i]);
             for (const QString& m : r.messages)
                 err << QFileInfo(paths[i]).fileName() << ": " << oneLine(m) << Qt::endl;

@@ -1,17 +1,14 @@
 #include "app/HeadlessRecords.h"
 
 #include "app/AppStart.h"
-#include "app/MainWindow.h"
+#include "app/HeadlessWindow.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
-#include "link/CommSetup.h"
-#include "link/Port.h"
-#include "link/Trace.h"
+#include "link/ComPort.h"
 #include "records/Records.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -19,6 +16,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace app {
 
@@ -34,27 +32,6 @@ constexpr int kStallMs = 10000;
 constexpr int kUploadMs = 60000;
 // Between the last frame and closing the port.
 constexpr int kCloseGraceMs = 200;
-
-// No window, no message box: messages are kept and printed only when the
-// collection fails; the save dialog answers with the file named on the
-// command line.
-class HeadlessDialogs : public ctl::Dialogs {
-public:
-    QString file;
-    QStringList messages;
-    int message(ctl::MsgKind kind, const QString& text, int buttons, const QString& = {}) override {
-        if (kind == ctl::MsgKind::Error || kind == ctl::MsgKind::Warning)
-            messages << QString(text).replace(u'\r', u' ');
-        // Questions get the cautious answer.
-        if (buttons & ctl::No)
-            return ctl::No;
-        return buttons & ctl::Cancel ? ctl::Cancel : ctl::Ok;
-    }
-    int exec(QDialog*) override { return QDialog::Rejected; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return file; }
-    QString existingDirectory(const QString&, const QString&) override { return {}; }
-};
 
 void say(const QString& text) {
     std::fprintf(stderr, "vorquel-frontend: %s\n", qPrintable(text));
@@ -130,13 +107,7 @@ bool wantsHeadlessRecords(int argc, char** argv) {
 
 int runHeadlessRecords(int argc, char** argv) {
     // No display is needed: the window is built but never shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    keepQtNotesOffStandardError();
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Vorquel Frontend"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VQ_VERSION));
-    QCoreApplication::setOrganizationName(QStringLiteral("Vorquel"));
+    const std::unique_ptr<QApplication> app = headlessApplication(argc, argv);
     const StartOptions options = parseCommandLine(QApplication::arguments());
 
     // The same parser again for our own values (parseCommandLine knows them
@@ -171,51 +142,50 @@ int runHeadlessRecords(int argc, char** argv) {
 
     // The file is written under exactly the name given, extension or not.
     const QString target = QFileInfo(out).absoluteFilePath();
-    HeadlessDialogs dialogs;
-    dialogs.file = target;
-    TForm1::Options formOptions;
-    rlink::TraceWriter trace;
-    if (QString error; !prepareFolderAndTrace(options, &formOptions.dataDir, trace, &error)) {
+    // No message box: errors and warnings are kept and printed only when the
+    // collection fails; the save dialog answers with the file named on the
+    // command line.
+    QStringList messages;
+    QString error;
+    const std::unique_ptr<HeadlessWindow> window =
+        HeadlessWindow::forRelay(options, [](const QString& message) { say(message); }, &error);
+    if (!window) {
         say(error);
         return 2;
     }
-    formOptions.dialogs = &dialogs;
-    formOptions.runTimers = true;
-    TForm1 form(formOptions);
-    if (trace.isTracing()) {
-        form.ComPort1().addObserver(&trace);
-        trace.onFailed = [](const QString& message) { say(message); };
-    }
-    Shell& sh = form.shell();
+    window->dialogs().saveAs = target;
+    // From here on: start-up notes about the application folder do not concern us.
+    window->dialogs().onMessage = [&messages](ctl::MsgKind kind, const QString& text) {
+        if (kind == ctl::MsgKind::Error || kind == ctl::MsgKind::Warning)
+            messages << QString(text).replace(u'\r', u' ');
+    };
+    Shell& sh = window->shell();
     records::Records* rec = records::recordsOf(sh);
     rec->events->givenFile = rec->faults->givenFile = target;
-    dialogs.messages.clear(); // start-up notes about the application folder do not concern us
 
-    form.Form2().selectPort(options.port == QLatin1String("sim") ? rlink::kSimPortName : options.port);
-    form.Connect1Click();
-    if (!form.ComPort1().connected()) {
-        say(dialogs.messages.isEmpty() ? QStringLiteral("cannot open port %1").arg(options.port)
-                                       : QStringLiteral("cannot open port %1: %2")
-                                             .arg(options.port, dialogs.messages.join(QStringLiteral("; "))));
+    if (!window->connectTo(options.port)) {
+        say(messages.isEmpty() ? QStringLiteral("cannot open port %1").arg(options.port)
+                               : QStringLiteral("cannot open port %1: %2")
+                                     .arg(options.port, messages.join(QStringLiteral("; "))));
         return 2;
     }
     auto finish = [&](int code, const QString& text) {
         if (!text.isEmpty())
             say(text);
-        if (form.ComPort1().connected()) {
+        if (window->comPort().connected()) {
             // A last request (the stop of a stalled download) goes out
             // before closing clears the buffers, and the far end gets a
             // moment to take it in (a pseudo-terminal drops what its reader
             // has not yet read).
-            form.ComPort1().flush(1000);
+            window->comPort().flush(1000);
             QEventLoop grace;
             QTimer::singleShot(kCloseGraceMs, &grace, &QEventLoop::quit);
             grace.exec();
-            form.Connect1Click();
+            window->disconnectPort();
         }
         return code;
     };
-    auto lost = [&] { return !form.ComPort1().connected(); };
+    auto lost = [&] { return !window->comPort().connected(); };
 
     // The connect upload brings the identity and the settings the files show;
     // the idle poll then brings the relay's clock.

@@ -5,22 +5,20 @@
 #include "app/HeadlessSettings.h"
 
 #include "app/AppStart.h"
-#include "app/MainWindow.h"
+#include "app/HeadlessWindow.h"
 #include "config/LogicStarterFields.h"
 #include "writeset/WritePopup.h"
-#include "link/CommSetup.h"
-#include "link/Port.h"
-#include "link/Trace.h"
+#include "link/ComPort.h"
 #include "controls/Progress.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
-#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QTextStream>
+#include <memory>
 
 // The settings file's reader and writer come with the settings-file commands.
 #if __has_include("settings/SettingsFile.h")
@@ -32,42 +30,6 @@ namespace app {
 
 #ifdef VQ_HAVE_SETTINGS_FILE
 namespace {
-
-// A message's line breaks ("\r", "\r\n") as blanks: one line per message.
-QString oneLine(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    text.replace(u'\r', u' ');
-    text.replace(u'\n', u' ');
-    return text;
-}
-
-// Messages go to standard error; every question is answered No, every dialog Cancel.
-class HeadlessDialogs : public ctl::Dialogs {
-public:
-    explicit HeadlessDialogs(QTextStream& err) : m_err(err) {}
-    int message(ctl::MsgKind, const QString& text, int buttons, const QString& = {}) override {
-        last = text;
-        ++count;
-        if (echo)
-            m_err << oneLine(text) << Qt::endl;
-        if (buttons & ctl::No)
-            return ctl::No;
-        if (buttons & ctl::Cancel)
-            return ctl::Cancel;
-        return ctl::Ok;
-    }
-    int exec(QDialog*) override { return QDialog::Rejected; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString existingDirectory(const QString&, const QString&) override { return {}; }
-
-    QString last;
-    int count = 0;
-    bool echo = true;
-
-private:
-    QTextStream& m_err;
-};
 
 // How long a relay may take for the connect upload: twice the longest read
 // patience of the scheduler (20 polls of 350 ms), the bursts repeating meanwhile.
@@ -81,54 +43,51 @@ void runUntil(const std::function<bool()>& done, int ms) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
+// Messages go to standard error, one line each; every question is answered
+// No, every dialog Cancel.
 class Session {
 public:
-    Session(const QString& dataDir, rlink::TraceWriter& trace, QTextStream& err) : err(err), dialogs(err) {
-        TForm1::Options o;
-        o.dataDir = dataDir;
-        o.dialogs = &dialogs;
-        // The window's own start-up notes (a missing audit details file) are
-        // no business of a settings command.
-        dialogs.echo = false;
-        form = std::make_unique<TForm1>(o);
-        // The pages as the window's first tick leaves them, before any file is read.
-        form->adjustToRevisionNow();
-        dialogs.echo = true;
-        if (trace.isTracing()) {
-            form->ComPort1().addObserver(&trace);
-            trace.onFailed = [&err](const QString& message) { err << message << Qt::endl; };
-        }
+    Session(HeadlessWindow& window, QTextStream& err) : err(err), window(window), dialogs(window.dialogs()) {
+        dialogs.onMessage = [this](ctl::MsgKind, const QString& text) {
+            if (echo)
+                this->err << oneLine(text) << Qt::endl;
+        };
+        // The pages as the window's first tick leaves them, before any file is
+        // read; the window's own start-up notes (a missing audit details file)
+        // are no business of a settings command.
+        window.adjustToRevisionNow();
+        echo = true;
     }
+    // The port closes while its messages still have somewhere to go.
     ~Session() {
-        if (form->ComPort1().connected())
-            form->Connect1Click();
+        window.disconnectPort();
+        dialogs.onMessage = nullptr;
     }
 
     // Opens the port and waits for the connect upload. 0 when every block of
     // it arrived on a port that is still open, 1 (blocks missing) or 2.
     int connectAndUpload(const QString& port) {
-        form->Form2().selectPort(port == QLatin1String("sim") ? rlink::kSimPortName : port);
-        dialogs.echo = false;
-        form->Connect1Click();
-        dialogs.echo = true;
-        rlink::ComPort& com = form->ComPort1();
-        if (!com.connected()) {
+        echo = false;
+        const bool open = window.connectTo(port);
+        echo = true;
+        rlink::ComPort& com = window.comPort();
+        if (!open) {
             err << "Cannot open port " << port << ": " << oneLine(dialogs.last) << Qt::endl;
             return 2;
         }
-        rlink::LinkState& st = form->shell().st;
+        rlink::LinkState& st = window.shell().st;
         // The blocks still awaited, as of the last packet: closing the port
         // forgets them. Connected after the dispatcher, so it sees each
         // packet's outcome.
         QStringList missing = st.pendingReadNames();
-        const QMetaObject::Connection watch = QObject::connect(&com, &rlink::ComPort::packet, form.get(), [&] {
+        const QMetaObject::Connection watch = QObject::connect(&com, &rlink::ComPort::packet, window.root(), [&] {
             if (com.connected())
                 missing = st.pendingReadNames();
         });
         const int before = dialogs.count;
-        dialogs.echo = false; // "All settings uploaded", the lost port's box
+        echo = false; // "All settings uploaded", the lost port's box
         runUntil([&] { return !st.connectUploadActive; }, kUploadPatienceMs);
-        dialogs.echo = true;
+        echo = true;
         QObject::disconnect(watch);
         // A closed port has also forgotten the relay's revision, which the
         // file's header and its voltage line need.
@@ -151,12 +110,13 @@ public:
     }
 
     settingsfile::Editors editors() {
-        return settingsfile::editorsOf(form.get(), form->shell().controls, form->shell().st);
+        return settingsfile::editorsOf(window.root(), window.shell().controls, window.shell().st);
     }
 
     QTextStream& err;
-    HeadlessDialogs dialogs;
-    std::unique_ptr<TForm1> form;
+    HeadlessWindow& window;
+    HeadlessDialogs& dialogs;
+    bool echo = false;
 };
 
 // --blocks names to write steps.
@@ -184,7 +144,7 @@ std::optional<QList<int>> stepsOf(const QString& list, int starterType, QString*
     return steps;
 }
 
-int saveSettings(Session& session, const QString& port, const QString& out) {
+int saveFromRelay(Session& session, const QString& port, const QString& out) {
     if (const int rc = session.connectAndUpload(port); rc != 0)
         return rc;
     const QByteArray bytes = settingsfile::renderSettings(session.editors());
@@ -195,7 +155,7 @@ int saveSettings(Session& session, const QString& port, const QString& out) {
     return 0;
 }
 
-int writeSettings(Session& session, const QString& port, const QString& in, const QString& blocks, bool blocksSet) {
+int writeToRelay(Session& session, const QString& port, const QString& in, const QString& blocks, bool blocksSet) {
     QString bad;
     if (blocksSet && !stepsOf(blocks, 0, &bad)) {
         session.err << "Unknown block \"" << bad
@@ -218,11 +178,11 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
             return 1;
         }
     }
-    Shell& sh = session.form->shell();
+    Shell& sh = session.window.shell();
     // The reader took the file's firmware revision (and shaped the pages by
     // it): the relay tells its own.
     sh.setRevision(rlink::kRevNoRelay);
-    session.form->adjustToRevisionNow();
+    session.window.adjustToRevisionNow();
     if (const int rc = session.connectAndUpload(port); rc != 0)
         return rc;
     // The upload filled the editors with the relay's values: the file's go
@@ -234,12 +194,12 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
         settingsfile::loadIntoEditors(e, bytes);
         const QString fileRevision = sh.revision();
         sh.setRevision(relayRevision);
-        session.form->adjustToRevisionNow();
+        session.window.adjustToRevisionNow();
         voltageNotOffered = settingsfile::carryVoltage(sh.controls, fileRevision, relayRevision);
     };
     applyFile();
 
-    auto* ws = session.form->findChild<config::WriteSet*>();
+    auto* ws = session.window.find<config::WriteSet>();
     ws->adjustToRevision();
     QList<int> steps;
     if (blocksSet) {
@@ -283,10 +243,10 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
         messagesBefore = session.dialogs.count;
     };
     ws->finished = [&] { done = true; };
-    session.dialogs.echo = false; // each block's line says it
+    session.echo = false; // each block's line says it
     messagesBefore = session.dialogs.count;
     ws->start();
-    TfrmProgress& progress = session.form->frmProgress();
+    TfrmProgress& progress = session.window.progress();
     runUntil(
         [&] {
             // Nobody reads a failure's dialog here: close it as its Ok would.
@@ -295,7 +255,7 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
             return done;
         },
         kWritePatienceMs);
-    session.dialogs.echo = true;
+    session.echo = true;
     if (!done) {
         session.err << "The write did not finish in time." << Qt::endl;
         return 1;
@@ -308,8 +268,8 @@ int writeSettings(Session& session, const QString& port, const QString& in, cons
     }
     // Each block the relay confirmed must now hold what the file says: the
     // file once more beside the relay's last records.
-    if (!session.form->ComPort1().connected()) {
-        session.err << "The port " << session.form->ComPort1().portName() << " closed before the blocks were checked."
+    if (!session.window.comPort().connected()) {
+        session.err << "The port " << session.window.comPort().portName() << " closed before the blocks were checked."
                     << Qt::endl;
         return 1;
     }
@@ -344,11 +304,7 @@ bool wantsHeadlessSettings(int argc, char** argv) {
 
 int runHeadlessSettings(int argc, char** argv) {
     // No window and no display needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    keepQtNotesOffStandardError();
-    QApplication a(argc, argv);
-    nameApplication();
+    const std::unique_ptr<QApplication> app = headlessApplication(argc, argv);
     QTextStream err(stderr);
 
     QCommandLineParser parser;
@@ -384,16 +340,17 @@ int runHeadlessSettings(int argc, char** argv) {
     StartOptions shared;
     shared.dataDir = parser.value(dataDir);
     shared.trace = parser.value(trace);
-    QString folder, error;
-    rlink::TraceWriter traceWriter;
-    if (!prepareFolderAndTrace(shared, &folder, traceWriter, &error)) {
+    QString error;
+    const std::unique_ptr<HeadlessWindow> window =
+        HeadlessWindow::forRelay(shared, [&err](const QString& message) { err << message << Qt::endl; }, &error);
+    if (!window) {
         err << error << Qt::endl;
         return 2;
     }
-    Session session(folder, traceWriter, err);
+    Session session(*window, err);
     if (parser.isSet(save))
-        return saveSettings(session, parser.value(port), parser.value(save));
-    return writeSettings(session, parser.value(port), parser.value(write), parser.value(blocks), parser.isSet(blocks));
+        return saveFromRelay(session, parser.value(port), parser.value(save));
+    return writeToRelay(session, parser.value(port), parser.value(write), parser.value(blocks), parser.isSet(blocks));
 #else
     err << "This build has no settings files." << Qt::endl;
     return 2;

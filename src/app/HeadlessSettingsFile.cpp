@@ -1,16 +1,15 @@
 #include "app/HeadlessSettingsFile.h"
 
 #include "app/AppStart.h"
-#include "app/MainWindow.h"
+#include "app/HeadlessWindow.h"
 #include "link/Trace.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsPrint.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDialog>
-#include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
 
 namespace app {
 
@@ -19,21 +18,6 @@ namespace {
 const char* const kCheck = "check";
 const char* const kPrint = "print";
 const char* const kPdf = "pdf";
-
-// No message box: the window's own messages are not the command's business;
-// questions get the cautious answer.
-class SilentDialogs : public ctl::Dialogs {
-public:
-    int message(ctl::MsgKind, const QString&, int buttons, const QString& = {}) override {
-        if (buttons & ctl::No)
-            return ctl::No;
-        return buttons & ctl::Cancel ? ctl::Cancel : ctl::Ok;
-    }
-    int exec(QDialog*) override { return QDialog::Rejected; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString existingDirectory(const QString&, const QString&) override { return {}; }
-};
 
 void say(const QString& text) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
@@ -44,12 +28,8 @@ void sayTagged(const QString& text) { say(QStringLiteral("vorquel-frontend: ") +
 
 // One message per line, as the file error dialog lists them.
 void listProblems(const QStringList& messages) {
-    for (QString m : messages) {
-        m.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        m.replace(u'\r', u' ');
-        m.replace(u'\n', u' ');
-        say(m);
-    }
+    for (const QString& m : messages)
+        say(oneLine(m));
 }
 
 } // namespace
@@ -78,19 +58,10 @@ bool wantsHeadlessSettingsFile(int argc, char** argv) {
 }
 
 int runHeadlessSettingsFile(int argc, char** argv) {
-    // No display is needed: the window is built but never shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Standard error carries the file's problems: Qt's own notes (platform,
-    // fonts, runtime folder) would read as problems of the file.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            say(msg);
-    });
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Vorquel Frontend"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VQ_VERSION));
-    QCoreApplication::setOrganizationName(QStringLiteral("Vorquel"));
+    // No display is needed: the window is built but never shown. Standard
+    // error carries the file's problems: Qt's own notes (platform, fonts,
+    // runtime folder) would read as problems of the file.
+    const std::unique_ptr<QApplication> app = headlessApplication(argc, argv);
 
     QCommandLineParser parser;
     parser.addOptions(headlessSettingsFileOptions());
@@ -139,19 +110,14 @@ int runHeadlessSettingsFile(int argc, char** argv) {
     }
 
     // A window of its own with a throw-away data folder: nothing of the
-    // user's is read or written.
-    QTemporaryDir data;
-    SilentDialogs dialogs;
-    TForm1::Options options;
-    options.dataDir = data.path();
-    options.dialogs = &dialogs;
-    options.runTimers = false;
-    TForm1 form(options);
+    // user's is read or written, and no message box: the window's own
+    // messages are not the command's business.
+    const std::unique_ptr<HeadlessWindow> window = HeadlessWindow::scratch(false);
     // The pages as the window's first tick leaves them (the protocol list the
     // reader refills by the file's firmware among them).
-    form.adjustToRevisionNow();
-    Shell& sh = form.shell();
-    settingsfile::Editors editors = settingsfile::editorsOf(&form, sh.controls, sh.st);
+    window->adjustToRevisionNow();
+    Shell& sh = window->shell();
+    settingsfile::Editors editors = settingsfile::editorsOf(window->root(), sh.controls, sh.st);
     const settingsfile::ReadResult result = settingsfile::loadIntoEditors(editors, bytes);
     if (result.hasErrors()) {
         listProblems(result.messages);
