@@ -6,6 +6,7 @@
 //   vq_bench [--idle-seconds N] [--idle-rounds N] [--idle-detail] [--runs N] [--iterations N] [--event-downloads N]
 
 #include "bench/BenchUtil.h"
+#include "bench/RelayProcess.h"
 #include "app/MainWindow.h"
 #include "bench_events.h"
 #include "controls/ScriptedDialogs.h"
@@ -24,6 +25,8 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QSocketNotifier>
+#include <QTemporaryFile>
 #include <functional>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -32,6 +35,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
 #include <ctime>
 #include <time.h>
 #include <memory>
@@ -309,37 +316,7 @@ void printBusiest(const char* what, const EventCounter& events, double seconds) 
         std::fprintf(stderr, "    %s\n", qPrintable(line));
 }
 
-// The simulated relay in a process of its own on a pseudo-terminal, so that
-// this process's CPU time is the front end's alone (serial port included).
-class RelayProcess {
-public:
-    ~RelayProcess() {
-        if (m_proc.state() != QProcess::NotRunning) {
-            m_proc.terminate();
-            if (!m_proc.waitForFinished(3000))
-                m_proc.kill();
-            m_proc.waitForFinished(1000);
-        }
-    }
-    // The device to open, or empty when the relay program is missing or did not start.
-    QString start() {
-#if defined(VQ_RELAY_SIM)
-        m_proc.setProgram(QStringLiteral(VQ_RELAY_SIM));
-        m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_proc.start();
-        if (!m_proc.waitForStarted(5000))
-            return {};
-        for (int i = 0; i < 50 && !m_proc.canReadLine(); ++i)
-            m_proc.waitForReadyRead(100);
-        return QString::fromLocal8Bit(m_proc.readLine()).trimmed();
-#else
-        return {};
-#endif
-    }
-
-private:
-    QProcess m_proc;
-};
+using benchutil::RelayProcess;
 
 // What the front end sends while a page is up, with the times, to be played
 // back by the bare reader below.
@@ -352,24 +329,46 @@ public:
     std::vector<std::pair<qint64, QByteArray>> frames;
 };
 
-// The floor under the front end's figure: a program that only keeps the same
-// line busy (the front end's frames played back on their own times, the
-// replies read and counted) with a 100 ms timer ticking, as the system timer
-// does. It is a plain serial port that reads every delivery as it comes; the
-// front end's own port reads a reply and an unfinished record in steps, so it
-// wakes less often than this.
-// `received` counts the bytes read; a negative percent: the port did not open.
-IdleFigure bareReader(const QString& device, const SentFrames& sent, qint64 spanMs, int ms, qint64& received) {
+// The floor under the front end's figure: a bare Qt program, in a process of
+// its own on a relay of its own, that only keeps its line as busy as the front
+// end keeps its one (the front end's frames played back on their own times,
+// the replies read and counted) with a 100 ms timer ticking, as the system
+// timer does. It is a plain serial port that reads every delivery as it comes.
+// It runs in the same windows as the front end, so that whatever else the
+// machine does weighs on both alike.
+//
+// The child: `vq_bench --floor-child DEVICE FRAMES SPAN_MS`. It prints "ready"
+// once it plays the frames; "start" on its input starts its window, "stop"
+// ends it and it prints its share of a core in % and the bytes it received
+// per second, then exits.
+int floorChild(const QString& device, const QString& framesPath, qint64 spanMs) {
+#if !defined(Q_OS_UNIX)
+    // Only pseudo-terminal relays have a floor, and they are POSIX only.
+    Q_UNUSED(device);
+    Q_UNUSED(framesPath);
+    Q_UNUSED(spanMs);
+    return 2;
+#else
+    std::vector<std::pair<qint64, QByteArray>> frames;
+    QFile in(framesPath);
+    if (!in.open(QIODevice::ReadOnly))
+        return 2;
+    while (!in.atEnd()) {
+        const QList<QByteArray> parts = in.readLine().trimmed().split(' ');
+        if (parts.size() == 2)
+            frames.push_back({parts[0].toLongLong(), QByteArray::fromHex(parts[1])});
+    }
     QSerialPort port(device);
     port.setBaudRate(rlink::kBaudRate);
-    if (sent.frames.empty() || spanMs <= 0 || !port.open(QIODevice::ReadWrite))
-        return {-1, 0};
+    if (frames.empty() || spanMs <= 0 || !port.open(QIODevice::ReadWrite))
+        return 2;
+    qint64 received = 0;
     QObject::connect(&port, &QSerialPort::readyRead, &port, [&] { received += port.readAll().size(); });
     QTimer tick;
     tick.setInterval(100);
     QObject::connect(&tick, &QTimer::timeout, &port, [] {});
     tick.start();
-    const qint64 t0 = sent.frames.front().first;
+    const qint64 t0 = frames.front().first;
     QElapsedTimer clock;
     clock.start();
     size_t next = 0;
@@ -377,34 +376,115 @@ IdleFigure bareReader(const QString& device, const SentFrames& sent, qint64 span
     play.setSingleShot(true);
     play.setTimerType(Qt::PreciseTimer);
     std::function<void()> schedule = [&] {
-        const qint64 cycle = qint64(next / sent.frames.size()) * spanMs;
-        const qint64 due = cycle + sent.frames[next % sent.frames.size()].first - t0;
+        const qint64 cycle = qint64(next / frames.size()) * spanMs;
+        const qint64 due = cycle + frames[next % frames.size()].first - t0;
         play.start(int(std::max<qint64>(0, due - clock.elapsed())));
     };
     QObject::connect(&play, &QTimer::timeout, &port, [&] {
-        port.write(sent.frames[next % sent.frames.size()].second);
+        port.write(frames[next % frames.size()].second);
         ++next;
         schedule();
     });
     schedule();
-    const IdleFigure f = idleCpu(ms);
-    port.close();
-    return f;
+    // Orders on standard input.
+    QSocketNotifier orders(0, QSocketNotifier::Read);
+    double cpu0 = 0;
+    qint64 rx0 = 0;
+    QElapsedTimer window;
+    QByteArray pending;
+    QObject::connect(&orders, &QSocketNotifier::activated, &port, [&] {
+        char buf[64];
+        const ssize_t n = ::read(0, buf, sizeof buf);
+        if (n <= 0) {
+            QCoreApplication::exit(0); // the benchmark has gone
+            return;
+        }
+        pending.append(buf, int(n));
+        while (pending.contains('\n')) {
+            const qsizetype nl = pending.indexOf('\n');
+            const QByteArray order = pending.left(nl).trimmed();
+            pending.remove(0, nl + 1);
+            if (order == "start") {
+                cpu0 = processCpuSeconds();
+                rx0 = received;
+                window.start();
+            } else if (order == "stop" && window.isValid()) {
+                const double secs = double(window.nsecsElapsed()) / 1e9;
+                std::printf("%.4f %.1f\n", 100.0 * (processCpuSeconds() - cpu0) / secs, double(received - rx0) / secs);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            }
+        }
+    });
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+#endif
 }
+
+// The benchmark's side of one floor run.
+class FloorProcess {
+public:
+    ~FloorProcess() {
+        if (m_proc.state() != QProcess::NotRunning) {
+            m_proc.kill();
+            m_proc.waitForFinished(1000);
+        }
+    }
+    // Starts the child playing `sent` on `device`; false when it did not get ready.
+    bool start(const QString& device, const SentFrames& sent, qint64 spanMs) {
+        if (sent.frames.empty() || !m_frames.open())
+            return false;
+        for (const auto& [ms, bytes] : sent.frames)
+            m_frames.write(QByteArray::number(ms) + ' ' + bytes.toHex() + '\n');
+        m_frames.flush();
+        m_proc.setProgram(QCoreApplication::applicationFilePath());
+        m_proc.setArguments({QStringLiteral("--floor-child"), device, m_frames.fileName(), QString::number(spanMs)});
+        m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_proc.start();
+        return m_proc.waitForStarted(5000) && readLine(5000) == "ready";
+    }
+    void startWindow() { m_proc.write("start\n"); m_proc.waitForBytesWritten(1000); }
+    // Ends the window: the child's share of a core in % (negative: no answer)
+    // and the bytes it received per second.
+    std::pair<double, double> stopWindow() {
+        m_proc.write("stop\n");
+        m_proc.waitForBytesWritten(1000);
+        const QList<QByteArray> parts = readLine(5000).split(' ');
+        m_proc.waitForFinished(2000);
+        if (parts.size() != 2)
+            return {-1, 0};
+        return {parts[0].toDouble(), parts[1].toDouble()};
+    }
+
+private:
+    QByteArray readLine(int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (!m_proc.canReadLine() && t.elapsed() < ms && m_proc.state() == QProcess::Running)
+            m_proc.waitForReadyRead(100);
+        return m_proc.readLine().trimmed();
+    }
+    QProcess m_proc;
+    QTemporaryFile m_frames;
+};
 
 void benchIdle(const QString& dataDir, int seconds, int rounds, bool detail) {
     const int ms = seconds * 1000;
 
     // Preferably the relay runs in its own process; otherwise the simulated
     // relay of the port list, whose own delivery timer is measured alone first
-    // and taken off (the spread of two measurements then adds up).
-    RelayProcess relay;
+    // and taken off (the spread of two measurements then adds up). The floor
+    // gets a relay process of its own.
+    RelayProcess relay, floorRelay;
     const QString device = relay.start();
+    const QString floorDevice = device.isEmpty() ? QString() : floorRelay.start();
     section(QStringLiteral("CPU while idle, window shown offscreen (%1 s a figure)%2")
                 .arg(seconds)
                 .arg(device.isEmpty() ? QStringLiteral("; the front end's share is the process less the simulated "
                                                        "relay's own timer")
-                                      : QStringLiteral("; the relay runs in a process of its own")));
+                                      : QStringLiteral("; the relay runs in a process of its own, and so does the "
+                                                       "floor, on a relay of its own, in the same windows")));
     IdleFigure simOnly{};
     if (device.isEmpty()) {
         sim::SimOptions opts;
@@ -458,6 +538,8 @@ void benchIdle(const QString& dataDir, int seconds, int rounds, bool detail) {
         {"tsActual", "Actual"}, {"tsSettings", "Settings"}, {"tsRecorder", "Recorder"}};
     struct PageFigures {
         std::vector<double> percent;
+        std::vector<double> floor, ratio; // the floor in the same windows, and front end / floor
+        double floorRx = 0;
         double seconds = 0;
         qint64 records = 0, sent = 0, received = 0;
         double countSeconds = 0; // the events are counted apart from the CPU figure
@@ -473,7 +555,7 @@ void benchIdle(const QString& dataDir, int seconds, int rounds, bool detail) {
             idleFor(500); // the page's first show lays it out
             PageFigures& f = figures[k];
             // Events are counted while the page's frames are captured for the
-            // bare reader; without a relay process, during the CPU figure.
+            // floor; without a relay process, during the CPU figure.
             auto countEvents = [&](double seconds) {
                 f.countSeconds += seconds;
                 f.timers += events.timers;
@@ -482,70 +564,67 @@ void benchIdle(const QString& dataDir, int seconds, int rounds, bool detail) {
                     printBusiest(pages[k].second, events, seconds);
             };
             if (round == 0 && !device.isEmpty()) {
-                // What this page has the front end send, for the bare reader.
+                // What this page has the front end send, for the floor.
                 form.ComPort1().addObserver(&sent[k]);
                 events.start();
                 idleFor(kCaptureMs);
                 countEvents(events.stop());
                 form.ComPort1().removeObserver(&sent[k]);
             }
+            FloorProcess floor;
+            const bool withFloor = !floorDevice.isEmpty() && floor.start(floorDevice, sent[k], kCaptureMs);
+            if (withFloor)
+                idleFor(500); // the floor's port and playback settle
             const qint64 rx0 = form.ComPort1().bytesReceived;
             const qint64 tx0 = form.ComPort1().bytesSent;
             const qint64 acc0 = form.dispatcher().accepted;
             if (device.isEmpty())
                 events.start();
+            if (withFloor)
+                floor.startWindow();
             const IdleFigure polling = idleCpu(ms);
+            const auto [floorPercent, floorRx] = withFloor ? floor.stopWindow() : std::pair<double, double>{-1, 0};
             if (device.isEmpty())
                 countEvents(events.stop());
             f.percent.push_back(polling.percent - simOnly.percent);
+            if (floorPercent > 0) {
+                f.floor.push_back(floorPercent);
+                f.ratio.push_back(polling.percent / floorPercent);
+                f.floorRx += floorRx / rounds;
+            }
             f.seconds += polling.seconds;
             f.records += form.dispatcher().accepted - acc0;
             f.sent += form.ComPort1().bytesSent - tx0;
             f.received += form.ComPort1().bytesReceived - rx0;
         }
     }
-    // The bare reader on the same relay, once the front end has let go of it
-    // and its system timer sleeps.
-    std::vector<double> floor[std::size(pages)];
-    double floorRx[std::size(pages)] = {};
-    if (!device.isEmpty()) {
-        sh.PageControl1->setCurrentWidget(sh.controls.widget(QStringLiteral("tsActual")));
-        form.Connect1Click();
-        idleFor(3000);
-        for (int round = 0; round < rounds; ++round) {
-            for (size_t k = 0; k < std::size(pages); ++k) {
-                qint64 rx = 0;
-                const IdleFigure f = bareReader(device, sent[k], kCaptureMs, ms, rx);
-                if (f.percent < 0)
-                    continue;
-                floor[k].push_back(f.percent);
-                floorRx[k] += double(rx) / f.seconds / rounds;
-            }
-        }
-    }
+    auto each = [](const std::vector<double>& v, int decimals) {
+        QStringList out;
+        for (double x : v)
+            out << fmt(x, decimals);
+        return out.join(QStringLiteral(", "));
+    };
     for (size_t k = 0; k < std::size(pages); ++k) {
         const PageFigures& f = figures[k];
         const double frontEnd = median(f.percent);
-        QStringList each;
-        for (double v : f.percent)
-            each << fmt(v, 2);
         addRow(QStringLiteral("polling on the %1 page: front end (median; each round)")
                    .arg(QString::fromLatin1(pages[k].second)),
-               fmt(frontEnd, 2) + QStringLiteral(" % of one core (") + each.join(QStringLiteral(", ")) + u')',
+               fmt(frontEnd, 2) + QStringLiteral(" % of one core (") + each(f.percent, 2) + u')',
                QStringLiteral("front end < 1 %"), frontEnd < 1.0 ? QStringLiteral("PASS") : QStringLiteral("NOTE"));
+        if (!f.floor.empty()) {
+            addRow(QStringLiteral("  floor in the same windows: bare program, own relay (median; each round)"),
+                   fmt(median(f.floor), 2) + QStringLiteral(" % (") + each(f.floor, 2) + QStringLiteral("), ") +
+                       fmt(f.floorRx, 1) + QStringLiteral(" bytes received per second"));
+            const double ratio = median(f.ratio);
+            addRow(QStringLiteral("  front end / floor, window by window (median; each)"),
+                   fmt(ratio, 2) + QStringLiteral(" x (") + each(f.ratio, 2) + u')', QStringLiteral("<= 1.3 x"),
+                   ratio <= 1.3 ? QStringLiteral("PASS") : QStringLiteral("NOTE"));
+        }
         addRow(QStringLiteral("  timer events / repaints / records per second"),
                perSecond(f.timers, f.countSeconds) + QStringLiteral(" / ") + perSecond(f.paints, f.countSeconds) +
                    QStringLiteral(" / ") + perSecond(f.records, f.seconds));
         addRow(QStringLiteral("  bytes sent / received per second"),
                perSecond(f.sent, f.seconds) + QStringLiteral(" / ") + perSecond(f.received, f.seconds));
-        if (!floor[k].empty()) {
-            QStringList eachFloor;
-            for (double v : floor[k])
-                eachFloor << fmt(v, 2);
-            addRow(QStringLiteral("  floor: a bare reader keeping the same line busy (median; each round)"),
-                   fmt(median(floor[k]), 2) + QStringLiteral(" % (") + eachFloor.join(QStringLiteral(", ")) +
-                       QStringLiteral("), ") + fmt(floorRx[k], 1) + QStringLiteral(" bytes received per second"));
-        }
     }
     if (form.ComPort1().connected()) {
         sh.PageControl1->setCurrentWidget(sh.controls.widget(QStringLiteral("tsActual")));
@@ -656,6 +735,10 @@ void benchConnect(const QString& dataDir, int runs) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--floor-child") == 0) {
+        QCoreApplication app(argc, argv);
+        return floorChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoll(argv[4]));
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -100,6 +100,9 @@ void TimePlot::lookChanged() {
 void TimePlot::changeEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::FontChange:
+        m_timeLabels.clear();
+        lookChanged();
+        break;
     case QEvent::PaletteChange:
     case QEvent::StyleChange:
         lookChanged();
@@ -202,12 +205,16 @@ void TimePlot::writeLogLine(qint64 timeMs, const float* values) {
     }
 }
 
-const QString& TimePlot::timeLabel(qint64 t) {
+const QStaticText& TimePlot::timeLabel(qint64 t) {
     auto it = m_timeLabels.find(t);
     if (it == m_timeLabels.end()) {
         if (m_timeLabels.size() > 64) // labels of times long scrolled away
             m_timeLabels.clear();
-        it = m_timeLabels.insert(t, QDateTime::fromMSecsSinceEpoch(t).toString(m_labelFormat));
+        // Shaped once: a label stays on show for a minute of repaints.
+        QStaticText label(QDateTime::fromMSecsSinceEpoch(t).toString(m_labelFormat));
+        label.setTextFormat(Qt::PlainText);
+        label.prepare(QTransform(), font());
+        it = m_timeLabels.insert(t, label);
     }
     return it.value();
 }
@@ -358,9 +365,9 @@ void TimePlot::paintEvent(QPaintEvent* event) {
         p.setPen(kGrid);
         p.drawLine(x, area.top(), x, area.bottom());
         p.setPen(kText);
-        const QString& label = timeLabel(t);
-        const int w = fm.horizontalAdvance(label);
-        p.drawText(QRect(x - w / 2 - 2, area.bottom() + 3, w + 4, lineH), Qt::AlignCenter, label);
+        const QStaticText& label = timeLabel(t);
+        const QSizeF size = label.size();
+        p.drawStaticText(QPointF(x - size.width() / 2, area.bottom() + 3 + (lineH - size.height()) / 2), label);
     }
 
     // Traces.

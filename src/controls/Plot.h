@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QHash>
 #include <QPixmap>
+#include <QStaticText>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -148,7 +149,7 @@ private:
     void writeLogLine(qint64 timeMs, const float* values);
     void lookChanged();
     void buildFrame(double lo, double hi, double step);
-    const QString& timeLabel(qint64 t);
+    const QStaticText& timeLabel(qint64 t);
 
     std::vector<Channel> m_channels;
     SampleRing m_store;
@@ -161,7 +162,7 @@ private:
     QFile m_log;
     Frame m_frame;
     quint64 m_look = 0;                 // counts changes of titles, channels, font and palette
-    QHash<qint64, QString> m_timeLabels; // time-axis labels already formatted
+    QHash<qint64, QStaticText> m_timeLabels; // time-axis labels already formatted and shaped
 };
 
 } // namespace ctl

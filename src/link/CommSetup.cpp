@@ -125,6 +125,7 @@ void TForm2::FormCreateInBackground() {
     }
     settleList();
     m_fillsAtListing = m_fills;
+    m_portAtListing = m_port.portName();
     m_listing = std::async(std::launch::async, [this, list = listPorts] {
         std::vector<rlink::PortInfo> infos = list();
         QMetaObject::invokeMethod(this, &TForm2::settleList, Qt::QueuedConnection);
@@ -136,11 +137,12 @@ void TForm2::settleList() {
     if (!m_listing.valid())
         return;
     std::vector<rlink::PortInfo> infos = m_listing.get();
+    // A port chosen meanwhile (by name, on the command line) stays the port.
     if (m_fills == m_fillsAtListing)
-        formCreateWith(std::move(infos));
+        formCreateWith(std::move(infos), m_port.portName() == m_portAtListing);
 }
 
-void TForm2::formCreateWith(std::vector<rlink::PortInfo> infos) {
+void TForm2::formCreateWith(std::vector<rlink::PortInfo> infos, bool applyToPort) {
     fillList(false, std::move(infos));
     // The port that last connected, when it is plugged in; else the first entry.
     QStringList names;
@@ -151,7 +153,7 @@ void TForm2::formCreateWith(std::vector<rlink::PortInfo> infos) {
         ComComboBox1->setCurrentIndex(index);
         showDetails();
     }
-    if (ComComboBox1->currentIndex() >= 0)
+    if (applyToPort && ComComboBox1->currentIndex() >= 0)
         m_port.setPortName(ComComboBox1->currentText());
 }
 

@@ -61,7 +61,7 @@ private:
     // Refills the list; returns false when listing failed.
     bool fillList(bool keepSelection);
     bool fillList(bool keepSelection, std::vector<rlink::PortInfo> infos);
-    void formCreateWith(std::vector<rlink::PortInfo> infos);
+    void formCreateWith(std::vector<rlink::PortInfo> infos, bool applyToPort = true);
     void showDetails();
     QString rememberedPort() const;
     void rememberPort();
@@ -70,4 +70,5 @@ private:
     std::future<std::vector<rlink::PortInfo>> m_listing; // valid while a background listing is pending
     int m_fills = 0;                                      // lists filled so far
     int m_fillsAtListing = 0; // ... when the background listing began: a list filled since wins over it
+    QString m_portAtListing;  // the port's name then: a port named since stays the port
 };

@@ -107,4 +107,11 @@ TEST_F(PortChoiceTest, PortsListedInTheBackgroundAreChosenWhenTheyComeOrWhenNeed
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(f2().ComComboBox1->currentText(), QStringLiteral("/dev/pts/7"));
     EXPECT_EQ(form->ComPort1().portName(), QStringLiteral("/dev/pts/7"));
+
+    // So does a port given to the port by its name.
+    f2().FormCreateInBackground();
+    form->ComPort1().setPortName(QStringLiteral("/dev/pts/9"));
+    f2().settleList();
+    EXPECT_EQ(form->ComPort1().portName(), QStringLiteral("/dev/pts/9"));
+    EXPECT_EQ(entries(), (QStringList{"ttyUSB0", "ttyUSB1", "ttyS0", "/dev/pts/7", rlink::kSimPortName}));
 }
