@@ -71,9 +71,10 @@ bool SerialPort::open() {
         m_port.clearError();
         return false;
     }
-    // Pseudo-terminals and some adapters have no modem lines: that is harmless.
-    m_port.setDataTerminalReady(true);
-    m_port.setRequestToSend(true);
+    // The system raises both lines as the port opens; they are set at once
+    // after. Pseudo-terminals and some adapters have no modem lines: that is
+    // harmless.
+    linesApplied = m_port.setDataTerminalReady(lines.dtr) && m_port.setRequestToSend(lines.rts);
     m_port.clearError();
     m_error.clear();
     // On Unix the port reads through a notifier of its own (a child object):
