@@ -205,25 +205,20 @@ public:
         QWidget* w = widget();
         switch (t) {
         case QAccessible::Name: {
-            QString name = w->accessibleName();
-            if (auto* led = qobject_cast<Led*>(w)) {
-                // "Overcurrent trip: on"; a centre text (an input's number) comes first.
-                // One of a numbered row ("Output relays 4").
-                const QString centre = led->centerText().trimmed();
-                if (name.isEmpty())
-                    name = centre;
-                else if (!centre.isEmpty() && !name.endsWith(centre))
-                    name += u' ' + centre;
-                return name.isEmpty() ? ledStateText(led->isActive())
-                                      : name + QStringLiteral(": ") + ledStateText(led->isActive());
-            }
-            return name;
+            // "Overcurrent trip: on", "Output relays 4: off".
+            if (auto* led = qobject_cast<Led*>(w))
+                return led->stateText();
+            return w->accessibleName();
         }
         case QAccessible::Value:
             return value();
         case QAccessible::Description: {
-            const QString d = w->accessibleDescription();
-            return d.isEmpty() ? w->toolTip() : d;
+            // The unit, and the state a colour shows ("Warning level").
+            QStringList parts;
+            for (const QString& p : {w->accessibleDescription(), w->toolTip()})
+                if (!p.isEmpty() && !parts.contains(p))
+                    parts << p;
+            return parts.join(QStringLiteral("; "));
         }
         default:
             return QAccessibleWidget::text(t);
