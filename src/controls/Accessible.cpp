@@ -282,8 +282,10 @@ QAccessibleInterface* paintedFactory(const QString& className, QObject* object) 
         return new GaugeAccessible(w);
     if (className == QLatin1String("ctl::Memo") || className == QLatin1String("ctl::AnalogDisplay"))
         return new PaintedAccessible(w, QAccessible::StaticText);
+    // Read as text ("Alarms, Overcurrent: on"): desktop readers skip the
+    // indicator role, which the accessibility bus has no name for.
     if (className == QLatin1String("ctl::Led"))
-        return new PaintedAccessible(w, QAccessible::Indicator);
+        return new PaintedAccessible(w, QAccessible::StaticText);
     if (className == QLatin1String("ctl::TimePlot") || className == QLatin1String("ctl::LivePlot") ||
         className == QLatin1String("ctl::SpectrumBars"))
         return new PaintedAccessible(w, QAccessible::Chart);
