@@ -84,7 +84,7 @@ QList<Pair> colourPairs(QWidget* page, QWidget* window) {
         } else if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().trimmed().isEmpty()) {
             out.append({w->objectName().isEmpty() ? l->text().left(30) : w->objectName(),
                         pal.color(w->foregroundRole()), pal.color(w->backgroundRole())});
-        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        } else if (qobject_cast<QLineEdit*>(w)) {
             out.append({w->objectName(), pal.color(QPalette::Text), pal.color(QPalette::Base)});
         }
     }
