@@ -27,6 +27,7 @@ SimPort::~SimPort() = default;
 
 bool SimPort::open() {
     m_open = true;
+    m_openedLines = lines;
     m_lastPumpMs = m_clock.elapsed();
     m_lastAdvanceMs = m_lastPumpMs;
     m_credit = 0;

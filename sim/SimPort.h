@@ -26,6 +26,8 @@ class SimPort : public rlink::Port {
     QString errorString() const override { return {}; }
 
     SimRelay& relay() { return *m_relay; }
+    // The DTR and RTS states the front end opened the simulated relay with.
+    rlink::LineStates openedLines() const { return m_openedLines; }
     // Delivers whatever is due now (tests call it instead of waiting).
     void pump();
     // Bytes still waiting to be delivered.
@@ -34,6 +36,7 @@ class SimPort : public rlink::Port {
   private:
     std::unique_ptr<SimRelay> m_relay;
     bool m_open = false;
+    rlink::LineStates m_openedLines;
     QByteArray m_out;       // reply bytes waiting for delivery
     qint64 m_readyAtMs = 0; // when delivery of m_out may start (reply delay)
     double m_credit = 0;    // characters the line may carry now (paced mode)

@@ -4,6 +4,7 @@
 #include "controls/Accessible.h"
 #include "controls/IniFile.h"
 #include "controls/Keyboard.h"
+#include "controls/Theme.h"
 #include "app/Subsystems.h"
 #include "controls/Progress.h"
 #include "controls/SmallFile.h"
@@ -13,6 +14,7 @@
 #include "live/Revision.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -168,6 +170,8 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
     setWindowTitle(kCaption);
     if (m_options.dataDir.isEmpty())
         m_options.dataDir = QCoreApplication::applicationDirPath();
+    // The theme chosen last time, before the pages take their colours.
+    ctl::applyTheme(ctl::themeFromName(ctl::readIniValue(iniPath(), QLatin1String(kThemeKey)).toString()));
     if (!m_options.dialogs) {
         m_ownDialogs = std::make_unique<ctl::QtDialogs>();
         m_options.dialogs = m_ownDialogs.get();
@@ -386,6 +390,20 @@ void TForm1::buildViewMenu() {
     connect(previous, &QAction::triggered, this, [this] { stepPage(-1); });
     view->addAction(next);
     view->addAction(previous);
+    view->addSeparator();
+    QMenu* theme = view->addMenu(QStringLiteral("&Theme"));
+    theme->setObjectName(QStringLiteral("ThemeMenu"));
+    auto* themes = new QActionGroup(this);
+    const std::pair<ctl::Theme, const char*> choices[] = {
+        {ctl::Theme::System, "&System"}, {ctl::Theme::Light, "&Light"}, {ctl::Theme::Dark, "&Dark"}};
+    for (const auto& [which, caption] : choices) {
+        QAction* a = addAction(qPrintable(QStringLiteral("Theme") + ctl::themeName(which) + u'1'), QString::fromLatin1(caption));
+        a->setCheckable(true);
+        a->setChecked(ctl::currentTheme() == which);
+        themes->addAction(a);
+        theme->addAction(a);
+        connect(a, &QAction::triggered, this, [this, which = which] { chooseTheme(which); });
+    }
     // Alt+1 ... Alt+9: the first nine pages shown.
     for (int n = 1; n <= 9; ++n) {
         auto* go = new QAction(QStringLiteral("Page %1").arg(n), this);
@@ -394,6 +412,18 @@ void TForm1::buildViewMenu() {
         connect(go, &QAction::triggered, this, [this, n] { showPageNumber(n); });
         QMainWindow::addAction(go);
     }
+}
+
+void TForm1::chooseTheme(ctl::Theme theme) {
+    ctl::applyTheme(theme);
+    const QString name = ctl::themeName(theme);
+    sh.controls.action(QStringLiteral("Theme") + name + u'1')->setChecked(true);
+    const QString why = ctl::writeIniValues(iniPath(), {{QLatin1String(kThemeKey), name}});
+    if (why.isEmpty())
+        sh.status(QStringLiteral("Theme: ") + name);
+    else
+        sh.status(QStringLiteral("Theme: %1 (not remembered: %2 cannot be written: %3)")
+                      .arg(name, QDir::toNativeSeparators(iniPath()), why));
 }
 
 QList<int> TForm1::shownPages() const {

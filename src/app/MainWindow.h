@@ -19,6 +19,7 @@ class QVBoxLayout;
 class TForm2;
 class TfrmProgress;
 namespace ctl {
+enum class Theme;
 class FocusFrameKeeper;
 class LinkStatusBar;
 }
@@ -73,6 +74,7 @@ public:
     static constexpr QSize kStartSize{1126, 800};
     static constexpr const char* kGeometryKey = "window/geometry";   // saveGeometry(), base64
     static constexpr const char* kMaximizedKey = "window/maximized"; // "true" or "false"
+    static constexpr const char* kThemeKey = "window/theme";         // "System", "Light" or "Dark"
     QString iniPath() const;
     // Writes the window's geometry and state; an empty string or the reason.
     QString rememberWindow();
@@ -82,6 +84,8 @@ public:
     // end), and the n-th shown page (1 to 9, Alt+n).
     void stepPage(int delta);
     void showPageNumber(int n);
+    // View > Theme: applies it and keeps it in frontend.ini.
+    void chooseTheme(ctl::Theme theme);
 
     // Whether this start took the window's place from frontend.ini.
     bool placedFromIni() const { return m_placedFromIni; }

@@ -205,25 +205,20 @@ public:
         QWidget* w = widget();
         switch (t) {
         case QAccessible::Name: {
-            QString name = w->accessibleName();
-            if (auto* led = qobject_cast<Led*>(w)) {
-                // "Overcurrent trip: on"; a centre text (an input's number) comes first.
-                // One of a numbered row ("Output relays 4").
-                const QString centre = led->centerText().trimmed();
-                if (name.isEmpty())
-                    name = centre;
-                else if (!centre.isEmpty() && !name.endsWith(centre))
-                    name += u' ' + centre;
-                return name.isEmpty() ? ledStateText(led->isActive())
-                                      : name + QStringLiteral(": ") + ledStateText(led->isActive());
-            }
-            return name;
+            // "Overcurrent trip: on", "Output relays 4: off".
+            if (auto* led = qobject_cast<Led*>(w))
+                return led->stateText();
+            return w->accessibleName();
         }
         case QAccessible::Value:
             return value();
         case QAccessible::Description: {
-            const QString d = w->accessibleDescription();
-            return d.isEmpty() ? w->toolTip() : d;
+            // The unit, and the state a colour shows ("Warning level").
+            QStringList parts;
+            for (const QString& p : {w->accessibleDescription(), w->toolTip()})
+                if (!p.isEmpty() && !parts.contains(p))
+                    parts << p;
+            return parts.join(QStringLiteral("; "));
         }
         default:
             return QAccessibleWidget::text(t);
@@ -287,8 +282,10 @@ QAccessibleInterface* paintedFactory(const QString& className, QObject* object) 
         return new GaugeAccessible(w);
     if (className == QLatin1String("ctl::Memo") || className == QLatin1String("ctl::AnalogDisplay"))
         return new PaintedAccessible(w, QAccessible::StaticText);
+    // Read as text ("Alarms, Overcurrent: on"): desktop readers skip the
+    // indicator role, which the accessibility bus has no name for.
     if (className == QLatin1String("ctl::Led"))
-        return new PaintedAccessible(w, QAccessible::Indicator);
+        return new PaintedAccessible(w, QAccessible::StaticText);
     if (className == QLatin1String("ctl::TimePlot") || className == QLatin1String("ctl::LivePlot") ||
         className == QLatin1String("ctl::SpectrumBars"))
         return new PaintedAccessible(w, QAccessible::Chart);

@@ -8,11 +8,9 @@ namespace ctl {
 
 LivePlot::LivePlot(QWidget* parent) : QWidget(parent) {
     setMinimumSize(minimumSizeHint());
+    // Drawn on the palette's field colour, light or dark; the channels keep theirs.
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pal.setColor(QPalette::WindowText, Qt::black);
-    setPalette(pal);
+    setBackgroundRole(QPalette::Base);
 }
 
 void LivePlot::setTitle(const QString& title) {
@@ -67,7 +65,7 @@ void LivePlot::paintEvent(QPaintEvent*) {
     const int legend = 110;
     const QRect area(left, top, qMax(10, width() - left - legend - 8), qMax(10, height() - top - bottom));
 
-    p.setPen(Qt::black);
+    p.setPen(palette().color(QPalette::Text));
     p.drawText(QRect(0, 2, width(), fm.height()), Qt::AlignHCenter, m_title);
     p.drawRect(area);
 
@@ -82,12 +80,12 @@ void LivePlot::paintEvent(QPaintEvent*) {
     top_v = std::ceil(top_v * 1.1 / 10.0) * 10.0;
 
     // Grid and axis labels.
-    p.setPen(QColor(220, 220, 220));
+    p.setPen(palette().color(QPalette::Midlight));
     for (int i = 1; i < 5; ++i) {
         const int y = area.bottom() - area.height() * i / 5;
         p.drawLine(area.left(), y, area.right(), y);
     }
-    p.setPen(Qt::black);
+    p.setPen(palette().color(QPalette::Text));
     for (int i = 0; i <= 5; ++i) {
         const int y = area.bottom() - area.height() * i / 5;
         p.drawText(QRect(0, y - fm.height() / 2, left - 4, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
@@ -130,7 +128,7 @@ void LivePlot::paintEvent(QPaintEvent*) {
     for (int c = 0; c < channelCount(); ++c) {
         const int y = top + c * (fm.height() + 4);
         p.fillRect(QRect(area.right() + 10, y + fm.height() / 2 - 2, 16, 4), m_colors[size_t(c)]);
-        p.setPen(Qt::black);
+        p.setPen(palette().color(QPalette::Text));
         p.drawText(QRect(area.right() + 30, y, legend - 24, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    m_titles[c]);
     }

@@ -48,9 +48,11 @@ namespace {
 // the front end recorded nothing (port closed, a block transfer holding the line).
 constexpr qint64 kGapMs = 3000;
 
-const QColor kBackground(18, 20, 28);
-const QColor kGrid(60, 64, 78);
-const QColor kText(225, 228, 235);
+// The plot's colours come from the palette (light or dark); only the
+// channels' own colours are fixed.
+QColor plotBackground(const QWidget* w) { return w->palette().color(QPalette::Base); }
+QColor plotGrid(const QWidget* w) { return w->palette().color(QPalette::Mid); }
+QColor plotText(const QWidget* w) { return w->palette().color(QPalette::Text); }
 
 double niceStep(double range, int wanted) {
     const double raw = range / qMax(1, wanted);
@@ -233,8 +235,8 @@ void TimePlot::buildFrame(double lo, double hi, double step) {
 
     QPainter p(&m_frame.pixmap);
     p.setFont(font());
-    p.fillRect(rect(), kBackground);
-    p.setPen(kText);
+    p.fillRect(rect(), plotBackground(this));
+    p.setPen(plotText(this));
     const QFontMetrics fm = p.fontMetrics();
     const int lineH = fm.height();
 
@@ -271,13 +273,13 @@ void TimePlot::buildFrame(double lo, double hi, double step) {
     auto yOf = [&](double v) { return area.bottom() - (v - lo) * area.height() / (hi - lo); };
 
     // Value grid and its labels.
-    p.setPen(kGrid);
+    p.setPen(plotGrid(this));
     p.drawRect(area);
     for (double v = lo; v <= hi + step / 2; v += step) {
         const int y = int(std::lround(yOf(v)));
-        p.setPen(kGrid);
+        p.setPen(plotGrid(this));
         p.drawLine(area.left(), y, area.right(), y);
-        p.setPen(kText);
+        p.setPen(plotText(this));
         p.drawText(QRect(lineH + 8, y - lineH / 2, yLabelW, lineH), Qt::AlignRight | Qt::AlignVCenter,
                    QString::number(v, 'g', 6));
     }
@@ -296,7 +298,7 @@ void TimePlot::buildFrame(double lo, double hi, double step) {
         const int y = top + row * lineH;
         p.setPen(QPen(m_channels[size_t(legendChannels[size_t(k)])].color, 3));
         p.drawLine(x, y + lineH / 2, x + 14, y + lineH / 2);
-        p.setPen(kText);
+        p.setPen(plotText(this));
         p.drawText(QRect(x + 18, y, titleW + 4, lineH), Qt::AlignLeft | Qt::AlignVCenter, legend[k]);
     }
 }
@@ -362,9 +364,9 @@ void TimePlot::paintEvent(QPaintEvent* event) {
     const qint64 tick = 10000;
     for (qint64 t = (tStart / tick + 1) * tick; t <= tEnd; t += tick) {
         const int x = int(std::lround(xOf(t)));
-        p.setPen(kGrid);
+        p.setPen(plotGrid(this));
         p.drawLine(x, area.top(), x, area.bottom());
-        p.setPen(kText);
+        p.setPen(plotText(this));
         const QStaticText& label = timeLabel(t);
         const QSizeF size = label.size();
         p.drawStaticText(QPointF(x - size.width() / 2, area.bottom() + 3 + (lineH - size.height()) / 2), label);

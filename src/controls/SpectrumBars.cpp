@@ -82,7 +82,10 @@ QSize SpectrumBars::minimumSizeHint() const { return {kMarginLeft + barCount() *
 
 void SpectrumBars::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
+    // The palette's field colours, light or dark; the bars keep their green,
+    // outlined so they stand out on either.
+    const QColor ink = palette().color(QPalette::Text), grid = palette().color(QPalette::Mid);
+    p.fillRect(rect(), palette().color(QPalette::Base));
     const int plotTop = kMarginTop;
     const int plotBottom = height() - kMarginBottom;
     const int plotHeight = std::max(1, plotBottom - plotTop);
@@ -95,14 +98,14 @@ void SpectrumBars::paintEvent(QPaintEvent*) {
 
     // Scale lines and labels.
     const QFontMetrics fm(font());
-    p.setPen(QColor(90, 90, 90));
+    p.setPen(grid);
     for (int pct = 0; pct <= 100; pct += 25) {
         const int y = yOf(pct);
         p.drawLine(kMarginLeft, y, width() - 2, y);
-        p.setPen(Qt::white);
+        p.setPen(ink);
         const QString t = QStringLiteral("%1%").arg(pct);
         p.drawText(QRect(0, y - fm.height() / 2, kMarginLeft - 4, fm.height()), Qt::AlignRight | Qt::AlignVCenter, t);
-        p.setPen(QColor(90, 90, 90));
+        p.setPen(grid);
     }
 
     for (int k = 0; k < barCount(); ++k) {
@@ -110,19 +113,23 @@ void SpectrumBars::paintEvent(QPaintEvent*) {
         const int x = kMarginLeft + int(m_spacing + k * pitch);
         const int w = std::max(2, int(barWidth));
         const int top = yOf(b.value);
-        if (top < plotBottom)
-            p.fillRect(QRect(x, top, w, plotBottom - top), QColor(0, 200, 0));
+        if (top < plotBottom) {
+            const QRect bar(x, top, w, plotBottom - top);
+            p.fillRect(bar, QColor(0, 200, 0));
+            p.setPen(ink);
+            p.drawRect(bar.adjusted(0, 0, -1, -1));
+        }
         if (b.peak > 0) {
-            p.setPen(QPen(Qt::white, 2));
+            p.setPen(QPen(ink, 2));
             const int y = yOf(b.peak);
             p.drawLine(x, y, x + w - 1, y);
         }
-        p.setPen(Qt::white);
+        p.setPen(ink);
         if (k < m_labels.size())
             p.drawText(QRect(x - 4, plotBottom + 2, w + 8, fm.height()), Qt::AlignHCenter | Qt::AlignTop, m_labels[k]);
     }
     if (!m_title.isEmpty()) {
-        p.setPen(Qt::white);
+        p.setPen(ink);
         p.drawText(QRect(kMarginLeft, plotBottom + 2 + fm.height(), width() - kMarginLeft, fm.height()),
                    Qt::AlignHCenter | Qt::AlignTop, m_title);
     }

@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QtMath>
+#include <QToolTip>
 
 namespace ctl {
 
@@ -250,13 +251,42 @@ QSize Led::sizeHint() const {
     return {fm.horizontalAdvance(m_text) + fm.height(), fm.height() + 6};
 }
 
+QString Led::stateText() const {
+    QString name = accessibleName();
+    const QString centre = m_text.trimmed();
+    if (name.isEmpty())
+        name = centre;
+    else if (!centre.isEmpty() && !name.endsWith(centre))
+        name += u' ' + centre;
+    const QString state = m_active ? QStringLiteral("on") : QStringLiteral("off");
+    return name.isEmpty() ? state : name + QStringLiteral(": ") + state;
+}
+
+bool Led::event(QEvent* event) {
+    // Reckoned when asked: no text is kept up to date for every record.
+    if (event->type() == QEvent::ToolTip) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), stateText(), this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+QColor Led::textColorOn(const QColor& fill) {
+    // Perceived brightness, so text on lime and yellow is black, on red white.
+    const double luma = 0.299 * fill.redF() + 0.587 * fill.greenF() + 0.114 * fill.blueF();
+    return luma > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 QSize Led::minimumSizeHint() const { return m_rectangular ? sizeHint() : QSize(14, 14); }
 
 void Led::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor fill = m_active ? m_on : m_off;
-    p.setPen(QPen(Qt::black, 1));
+    // An inactive colour left unset is the window's own; the meaning colours
+    // keep their hue and are outlined in the palette's text colour, so they
+    // stand out on a light or a dark window alike.
+    const QColor fill = m_active ? m_on : (m_off.isValid() ? m_off : palette().color(QPalette::Window));
+    p.setPen(QPen(palette().color(QPalette::WindowText), 1));
     p.setBrush(fill);
     QRectF r;
     if (m_rectangular) {
@@ -268,10 +298,7 @@ void Led::paintEvent(QPaintEvent*) {
         p.drawEllipse(r);
     }
     if (!m_text.isEmpty()) {
-        // Pick a text colour that stays readable on the fill.
-        // Perceived brightness, so text on lime and yellow is black, on red white.
-        const double luma = 0.299 * fill.redF() + 0.587 * fill.greenF() + 0.114 * fill.blueF();
-        p.setPen(luma > 0.5 ? Qt::black : Qt::white);
+        p.setPen(textColorOn(fill));
         p.drawText(r, Qt::AlignCenter, m_text);
     }
 }

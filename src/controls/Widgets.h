@@ -160,9 +160,15 @@ public:
     void setRectangular(bool on);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The centre text's colour on a fill: black or white, whichever reads better.
+    static QColor textColorOn(const QColor& fill);
+    // Its name and state in words ("Overcurrent: on"): the tool tip, so the
+    // state is never told by colour alone.
+    QString stateText() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    bool event(QEvent* event) override;
 
 private:
     bool m_active = false;

@@ -31,6 +31,9 @@ public:
 
     QString portName() const { return m_name; }
     void setPortName(const QString& name) { m_name = name; }
+    // The DTR and RTS states the next open() sets.
+    LineStates lineStates() const { return m_lines; }
+    void setLineStates(LineStates lines) { m_lines = lines; }
 
     // Opens the named port; on failure returns false and error() has the message.
     bool open();
@@ -68,6 +71,7 @@ private:
     void notify(LinkEvent& event);
 
     QString m_name = QStringLiteral("COM1");
+    LineStates m_lines;
     QString m_error;
     Factory m_factory;
     QList<std::pair<QString, Factory>> m_named;

@@ -5,15 +5,33 @@
 #include "controls/SmallFile.h"
 #include "link/ComPort.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QUrl>
 
 namespace {
 const QString kLastPortKey = QStringLiteral("link/lastPort");
+
+// "DTR on, RTS off": read by people as well.
+QString linesText(const rlink::LineStates& l) {
+    return QStringLiteral("DTR %1, RTS %2").arg(l.dtr ? u"on" : u"off", l.rts ? u"on" : u"off");
+}
+rlink::LineStates linesFromText(const QString& text) {
+    rlink::LineStates l;
+    l.dtr = !text.contains(QLatin1String("DTR off"));
+    l.rts = !text.contains(QLatin1String("RTS off"));
+    return l;
+}
+} // namespace
+
+QString TForm2::lineStatesKey(const QString& port) {
+    // Device paths hold separators, which the file would take for groups.
+    return QStringLiteral("portLines/") + QString::fromLatin1(QUrl::toPercentEncoding(port));
 }
 
 TForm2::TForm2(rlink::ComPort& port, QWidget* parent) : QDialog(parent), m_port(port) {
@@ -41,13 +59,25 @@ TForm2::TForm2(rlink::ComPort& port, QWidget* parent) : QDialog(parent), m_port(
     lbPortDetails->setMinimumHeight(2 * lbPortDetails->fontMetrics().lineSpacing());
     lbPortDetails->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lbPortDetails->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    cbDTR = new QCheckBox(QStringLiteral("&DTR on when the port opens"), this);
+    cbDTR->setObjectName(QStringLiteral("cbDTR"));
+    cbRTS = new QCheckBox(QStringLiteral("R&TS on when the port opens"), this);
+    cbRTS->setObjectName(QStringLiteral("cbRTS"));
+    for (QCheckBox* box : {cbDTR, cbRTS}) {
+        box->setChecked(true);
+        box->setToolTip(QStringLiteral("Kept for this port. Untick for an adapter or relay interface that resets "
+                                       "or hangs when the line changes as the port opens."));
+        connect(box, &QCheckBox::toggled, this, &TForm2::rememberLineStates);
+    }
 
     auto* lay = new QGridLayout(this);
     lay->addWidget(label, 0, 0, 1, 2);
     lay->addWidget(ComComboBox1, 1, 0, 1, 2);
     lay->addWidget(lbPortDetails, 2, 0, 1, 2);
-    lay->addWidget(Refr, 3, 0);
-    lay->addWidget(bCommSettingOk, 3, 1);
+    lay->addWidget(cbDTR, 3, 0, 1, 2);
+    lay->addWidget(cbRTS, 4, 0, 1, 2);
+    lay->addWidget(Refr, 5, 0);
+    lay->addWidget(bCommSettingOk, 5, 1);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     ctl::keepTitleWhole(this);
 
@@ -55,6 +85,7 @@ TForm2::TForm2(rlink::ComPort& port, QWidget* parent) : QDialog(parent), m_port(
     connect(ComComboBox1, &QComboBox::currentTextChanged, this, [this](const QString& text) {
         if (!text.isEmpty())
             m_port.setPortName(text);
+        showLineStates();
     });
     connect(ComComboBox1, &QComboBox::currentIndexChanged, this, &TForm2::showDetails);
     // The port that connected is the one to offer first next time.
@@ -116,6 +147,37 @@ void TForm2::rememberPort() {
         showStatus(QStringLiteral("The port could not be remembered in %1: %2").arg(ctl::quotedPath(settingsFile), why));
 }
 
+void TForm2::showLineStates() {
+    const QString port = ComComboBox1->currentText();
+    rlink::LineStates lines;
+    if (!settingsFile.isEmpty() && !port.isEmpty())
+        lines = linesFromText(ctl::readIniValue(settingsFile, lineStatesKey(port)).toString());
+    {
+        const QSignalBlocker dtr(cbDTR), rts(cbRTS);
+        cbDTR->setChecked(lines.dtr);
+        cbRTS->setChecked(lines.rts);
+    }
+    m_port.setLineStates(lines);
+}
+
+void TForm2::rememberLineStates() {
+    rlink::LineStates lines;
+    lines.dtr = cbDTR->isChecked();
+    lines.rts = cbRTS->isChecked();
+    m_port.setLineStates(lines);
+    const QString port = ComComboBox1->currentText();
+    if (settingsFile.isEmpty() || port.isEmpty())
+        return;
+    const QString why = ctl::writeIniValues(settingsFile, {{lineStatesKey(port), linesText(lines)}});
+    if (!showStatus)
+        return;
+    if (why.isEmpty())
+        showStatus(QStringLiteral("%1 opens with %2").arg(port, linesText(lines)));
+    else
+        showStatus(QStringLiteral("The line states could not be remembered in %1: %2")
+                       .arg(ctl::quotedPath(settingsFile), why));
+}
+
 void TForm2::FormCreate() { formCreateWith(listPorts ? listPorts() : std::vector<rlink::PortInfo>()); }
 
 void TForm2::FormCreateInBackground() {
@@ -155,6 +217,7 @@ void TForm2::formCreateWith(std::vector<rlink::PortInfo> infos, bool applyToPort
     }
     if (applyToPort && ComComboBox1->currentIndex() >= 0)
         m_port.setPortName(ComComboBox1->currentText());
+    showLineStates();
 }
 
 void TForm2::showEvent(QShowEvent* event) {
@@ -162,6 +225,7 @@ void TForm2::showEvent(QShowEvent* event) {
     fillList(true);
     if (ComComboBox1->currentIndex() >= 0)
         m_port.setPortName(ComComboBox1->currentText());
+    showLineStates();
     QDialog::showEvent(event);
 }
 
@@ -170,8 +234,10 @@ void TForm2::RefrClick() {
     const QString before = ComComboBox1->currentText();
     fillList(true);
     // The list applies its own selection when it changed.
-    if (ComComboBox1->currentText() != before && ComComboBox1->currentIndex() >= 0)
+    if (ComComboBox1->currentText() != before && ComComboBox1->currentIndex() >= 0) {
         m_port.setPortName(ComComboBox1->currentText());
+        showLineStates();
+    }
 }
 
 void TForm2::bCommSettingOkClick() { accept(); }
@@ -185,4 +251,5 @@ void TForm2::selectPort(const QString& name) {
     ComComboBox1->setCurrentIndex(ComComboBox1->findText(name));
     m_port.setPortName(name);
     showDetails();
+    showLineStates();
 }

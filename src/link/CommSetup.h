@@ -9,6 +9,7 @@
 #include <future>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -48,6 +49,12 @@ public:
     // Selects an entry by its text (adding it when missing) and applies it.
     void selectPort(const QString& name);
 
+    // The DTR and RTS states each port opens with, remembered per port
+    // (some adapters and relay interfaces reset or hang when DTR toggles).
+    QCheckBox* cbDTR;
+    QCheckBox* cbRTS;
+    static QString lineStatesKey(const QString& port);
+
     QComboBox* ComComboBox1;
     QPushButton* Refr;
     QPushButton* bCommSettingOk;
@@ -65,6 +72,9 @@ private:
     void showDetails();
     QString rememberedPort() const;
     void rememberPort();
+    // The chosen port's remembered line states into the boxes and the port.
+    void showLineStates();
+    void rememberLineStates();
     QHash<QString, QString> m_details; // port name -> details line
     rlink::ComPort& m_port;
     std::future<std::vector<rlink::PortInfo>> m_listing; // valid while a background listing is pending

@@ -8,6 +8,14 @@
 
 namespace rlink {
 
+// The modem control lines a port sets when it opens. Some USB adapters and
+// relay interfaces reset or hang when DTR toggles, so either may be left off.
+struct LineStates {
+    bool dtr = true;
+    bool rts = true;
+    bool operator==(const LineStates&) const = default;
+};
+
 class Port : public QObject {
     Q_OBJECT
 public:
@@ -15,9 +23,11 @@ public:
     ~Port() override = default;
 
     virtual QString name() const = 0;
-    // Opens with 19200 8N1, DTR and RTS on, no flow control. On failure returns
-    // false and errorString() holds the platform's message.
+    // Opens with 19200 8N1, the line states below, no flow control. On
+    // failure returns false and errorString() holds the platform's message.
     virtual bool open() = 0;
+    // Set by the owner before open().
+    LineStates lines;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     // Queues bytes for sending; false when the port refuses them.

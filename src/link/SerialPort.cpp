@@ -83,9 +83,10 @@ bool SerialPort::open() {
         m_port.clearError();
         return false;
     }
-    // Pseudo-terminals and some adapters have no modem lines: that is harmless.
-    m_port.setDataTerminalReady(true);
-    m_port.setRequestToSend(true);
+    // The system raises both lines as the port opens; they are set at once
+    // after. Pseudo-terminals and some adapters have no modem lines: that is
+    // harmless.
+    linesApplied = m_port.setDataTerminalReady(lines.dtr) && m_port.setRequestToSend(lines.rts);
     // Whatever waited in the driver from before the port was opened is stale.
     m_port.clear(QSerialPort::Input);
     m_port.clearError();

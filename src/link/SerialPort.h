@@ -42,6 +42,9 @@ public:
     bool readPaused() const { return m_readStep.isActive(); }
     // Tests lengthen the step to see it at work.
     void setReadStep(int ms) { m_readStep.setInterval(ms); }
+    // Whether the device took the line states of the last open (a
+    // pseudo-terminal has no modem lines).
+    bool linesApplied = false;
 
 private:
     void onReadyRead();

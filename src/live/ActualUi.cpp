@@ -45,6 +45,15 @@ void setFieldColor(QWidget* field, const QColor& background) {
     }
     field->setPalette(pal);
     field->setAutoFillBackground(true);
+    // Not by colour alone: the tool tip (and a screen reader) says it too.
+    QString state;
+    if (background == lime())
+        state = QStringLiteral("Within limits");
+    else if (background == yellow())
+        state = QStringLiteral("Warning level");
+    else if (background == red())
+        state = QStringLiteral("Trip level");
+    field->setToolTip(state);
 }
 
 QColor fieldColor(const QWidget* field) { return field->palette().color(QPalette::Base); }

@@ -151,7 +151,7 @@ void EventHistory::buildPage() {
     auto* led = new ctl::Led;
     led->setObjectName(QStringLiteral("iLedEventMessage"));
     led->setActiveColor(Qt::blue);
-    led->setInactiveColor(led->palette().color(QPalette::Window));
+    led->setInactiveColor(QColor()); // the window's own, light or dark
     led->setCenterText(QStringLiteral("Upload in progress"));
     led->setRectangular(true);
     s.controls.add(led);

@@ -20,7 +20,10 @@ protected:
         form->show();
         QApplication::setActiveWindow(form.get());
     }
-    void TearDown() override { form->hide(); }
+    void TearDown() override {
+        if (form)
+            form->hide();
+    }
 
     QTabWidget* pages() { return form->shell().PageControl1; }
     QString pageName(int i) { return pages()->widget(i)->objectName(); }

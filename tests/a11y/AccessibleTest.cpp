@@ -107,7 +107,7 @@ TEST_F(AccessibleTest, NamesUnitsStatesAndValues) {
     led->setActive(true);
     EXPECT_EQ(iface("ledUnbal_af")->text(QAccessible::Name), QStringLiteral("Alarms, Current Unbalance: on"));
     EXPECT_TRUE(iface("ledUnbal_af")->state().checked);
-    EXPECT_EQ(iface("ledUnbal_af")->role(), QAccessible::Indicator);
+    EXPECT_EQ(iface("ledUnbal_af")->role(), QAccessible::StaticText);
     EXPECT_EQ(iface("iLedRel_4")->text(QAccessible::Name), QStringLiteral("Relays and Inputs, Output relays 4: off"));
 
     // A gauge gives its value and range.

@@ -4,6 +4,10 @@
 
 #ifdef VQ_RELAY_SIM
 
+#include "link/CommSetup.h"
+#include "link/SerialPort.h"
+
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
@@ -55,6 +59,30 @@ TEST_F(PtyTest, ConnectUploadAndIdlePolling) {
     EXPECT_TRUE(controls().isEnabled(QStringLiteral("bReadSetFromRelay")));
     form->Connect1Click();
     EXPECT_FALSE(form->ComPort1().connected());
+}
+
+// DTR and RTS left off on open: a pseudo-terminal has no modem lines (the
+// system refuses them), which is harmless, and the relay talks as ever.
+TEST_F(PtyTest, LinesLeftOffOnOpenStillTalk) {
+    const QString device = startSim({QStringLiteral("--revision"), QStringLiteral("5c")});
+    ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/"))) << device.toStdString();
+    TForm1::Options o;
+    o.dataDir = dir.path();
+    o.dialogs = &dialogs;
+    o.runTimers = true;
+    form = std::make_unique<TForm1>(o);
+    form->Form2().selectPort(device);
+    form->Form2().cbDTR->setChecked(false);
+    form->Form2().cbRTS->setChecked(false);
+    form->Connect1Click();
+    ASSERT_TRUE(form->ComPort1().connected()) << dialogs.lastText().toStdString();
+    auto* serial = qobject_cast<rlink::SerialPort*>(form->ComPort1().port());
+    ASSERT_NE(serial, nullptr);
+    EXPECT_EQ(serial->lines, (rlink::LineStates{false, false}));
+    EXPECT_FALSE(serial->linesApplied);
+    ASSERT_TRUE(runUntil([&] { return form->dispatcher().accepted > 3; }, 10000));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.lastText().toStdString();
+    form->Connect1Click();
 }
 
 TEST_F(PtyTest, SilentRelayReadFailsByPatience) {
