@@ -1,6 +1,7 @@
 // Small helpers the benchmark programs share.
 #pragma once
 
+#include <QByteArray>
 #include <QEventLoop>
 #include <QObject>
 #include <QTimer>
@@ -10,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #if defined(_WIN32)
@@ -96,6 +99,25 @@ template <class Pred> bool runUntil(Pred pred, int timeoutMs) {
     poll.start();
     loop.exec();
     return pred();
+}
+
+// Resident set size in MB, or -1 where /proc is not available.
+inline double residentMb() {
+#ifdef __linux__
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+#endif
+    return -1;
+}
+
+// Benchmarks draw offscreen unless a platform is asked for; call before the
+// application object is made.
+inline void offscreenByDefault() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 } // namespace benchutil

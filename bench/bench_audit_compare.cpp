@@ -4,6 +4,7 @@
 // changed), every question answered in turn Yes, No, Cancel. Prints the
 // median and the slowest run.
 //   vq_bench_audit_compare [FILE] [--runs N]
+#include "BenchUtil.h"
 #include "bench/BenchUtil.h"
 #include "app/MainWindow.h"
 #include "audit/Compare.h"
@@ -42,7 +43,7 @@ QString changedDigits(QString line) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchutil::offscreenByDefault();
     QApplication app(argc, argv);
     const benchutil::FileRuns args = benchutil::fileAndRuns(argc, argv, QStringLiteral(VQ_BUSY_SETTINGS), 50);
     const QString path = args.path;

@@ -7,6 +7,7 @@
 //  - a 1400-event file opened in its view and drawn, then filtered and drawn
 //    again (goal < 100 ms).
 //   vq_bench_compare [--runs N]
+#include "BenchUtil.h"
 #include "app/MainWindow.h"
 #include "compare/CompareWindow.h"
 #include "compare/SettingsCompare.h"
@@ -92,7 +93,7 @@ QByteArray eventFile() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchutil::offscreenByDefault();
     QApplication app(argc, argv);
     int runs = 30;
     for (int i = 1; i + 1 < argc; ++i)

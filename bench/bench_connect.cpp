@@ -7,6 +7,7 @@
 // burst waits plus the wire time of the requests and of every answer up to the
 // last block awaited.
 //   vq_bench_connect [--runs N] [--detail]
+#include "BenchUtil.h"
 #include "bench/BenchUtil.h"
 #include "bench/RelayProcess.h"
 
@@ -106,7 +107,7 @@ Run connectOnce(const QString& dataDir, int delayMs, int offsetMs) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchutil::offscreenByDefault();
     QApplication app(argc, argv);
     int runs = 30;
     bool detail = false;

@@ -4,6 +4,7 @@
 // late a 10 ms timer fires while records stream in (the main thread's worst
 // delay), the window shown, first with the user watching the Event History
 // page, then switching through every page meanwhile.
+#include "BenchUtil.h"
 #include "bench/BenchUtil.h"
 #include "bench_events.h"
 
@@ -27,18 +28,8 @@
 
 namespace {
 
+using benchutil::residentMb;
 using benchutil::runUntil;
-
-double residentMb() {
-#ifdef __linux__
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-#endif
-    return -1;
-}
 
 
 QString fmt(double v, int decimals) { return QString::number(v, 'f', decimals); }

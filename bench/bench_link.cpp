@@ -5,6 +5,7 @@
 //
 //   vq_bench [--idle-seconds N] [--idle-rounds N] [--idle-detail] [--runs N] [--iterations N] [--event-downloads N]
 
+#include "BenchUtil.h"
 #include "bench/BenchUtil.h"
 #include "bench/RelayProcess.h"
 #include "app/MainWindow.h"
@@ -739,8 +740,7 @@ int main(int argc, char** argv) {
         QCoreApplication app(argc, argv);
         return floorChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoll(argv[4]));
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchutil::offscreenByDefault();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vq_bench"));
 

@@ -4,6 +4,7 @@
 // dispatch micro-benchmark of the same records in the same run. CPU time of
 // the window's thread.
 //   vq_bench_live [--records N] [--rounds N]
+#include "BenchUtil.h"
 #include "bench/BenchUtil.h"
 
 #include "app/MainWindow.h"
@@ -52,7 +53,7 @@ void settle() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchutil::offscreenByDefault();
     QApplication app(argc, argv);
     int count = 300, rounds = 5;
     for (int i = 1; i < argc; ++i) {

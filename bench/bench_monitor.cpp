@@ -6,6 +6,7 @@
 //
 //   vq_bench_monitor [--idle-seconds N] [--iterations N] [--runs N (ignored)]
 
+#include "BenchUtil.h"
 #include "bench/BenchUtil.h"
 #include "app/LinkMonitorDock.h"
 #include "app/MainWindow.h"
@@ -176,8 +177,7 @@ void benchIdle(const QString& dataDir, int seconds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchutil::offscreenByDefault();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vq_bench_monitor"));
     QCommandLineParser parser;

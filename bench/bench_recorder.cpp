@@ -2,6 +2,7 @@
 // repainting the one-minute window with every channel shown, and the resident
 // memory over a simulated 8-hour run at three samples a second (86,400
 // samples, appended without waiting).
+#include "BenchUtil.h"
 #include "controls/Plot.h"
 
 #include <QApplication>
@@ -21,23 +22,13 @@
 
 namespace {
 
+using benchutil::residentMb;
+
 constexpr int kChannels = 76;
 constexpr int kPerSecond = 3;
 constexpr int kHour = 3600 * kPerSecond;
 constexpr int kRun = 8 * kHour;
 constexpr qint64 kStepMs = 1000 / kPerSecond;
-
-// Resident set size in MB, or -1 where /proc is not available.
-double residentMb() {
-#ifdef __linux__
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-#endif
-    return -1;
-}
 
 // Live-looking values: voltages, currents, thermal capacity, flags that toggle.
 void fillSample(std::vector<float>& v, int n, std::mt19937& rng) {
@@ -63,8 +54,7 @@ void fillSample(std::vector<float>& v, int n, std::mt19937& rng) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchutil::offscreenByDefault();
     QApplication app(argc, argv);
 
     ctl::TimePlot plot(kChannels);

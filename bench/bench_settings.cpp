@@ -2,6 +2,7 @@
 // checked, applied to the editors with their handlers) and building and saving
 // it again, each repeated; prints the median and the slowest run.
 //   vq_bench_settings [FILE] [--runs N]
+#include "BenchUtil.h"
 #include "bench/BenchUtil.h"
 #include "app/MainWindow.h"
 #include "controls/ScriptedDialogs.h"
@@ -38,8 +39,7 @@ Figures measure(int runs, const std::function<bool()>& once) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchutil::offscreenByDefault();
     QApplication app(argc, argv);
     const benchutil::FileRuns args = benchutil::fileAndRuns(argc, argv, QStringLiteral(VQ_BUSY_SETTINGS), 50);
     const QString path = args.path;

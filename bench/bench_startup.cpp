@@ -8,6 +8,7 @@
 // program showing a window with 18 empty pages, each started N times by
 // turns, so that a busy machine weighs on both alike.
 //   vq_bench_startup --exec N
+#include "BenchUtil.h"
 #include "app/AppStart.h"
 #include "app/MainWindow.h"
 #include "controls/ScriptedDialogs.h"
@@ -165,16 +166,14 @@ int execRuns(int runs) {
 int main(int argc, char** argv) {
     g_clock.start();
     if (argc > 1 && (std::strcmp(argv[1], "--child-frontend") == 0 || std::strcmp(argv[1], "--child-bare") == 0)) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+        benchutil::offscreenByDefault();
         g_reportIdle = true;
         const bool bare = std::strcmp(argv[1], "--child-bare") == 0;
         // The child's own arguments follow, as the program would get them.
         argv[1] = argv[0];
         return bare ? bareChild(argc - 1, argv + 1) : app::run(argc - 1, argv + 1);
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchutil::offscreenByDefault();
     QApplication app(argc, argv);
     const double appMs = msSince(0);
     int runs = 5;

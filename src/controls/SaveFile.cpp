@@ -41,7 +41,13 @@ QString syncReason(int fd) {
     if (::_commit(fd) != 0)
         return QString::fromLocal8Bit(std::strerror(errno));
 #else
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) // not every file can be synced
+#ifdef Q_OS_LINUX
+    // The data is what must survive; its times can follow later.
+    const int synced = ::fdatasync(fd);
+#else
+    const int synced = ::fsync(fd);
+#endif
+    if (synced != 0 && errno != EINVAL && errno != EROFS) // not every file can be synced
         return QString::fromLocal8Bit(std::strerror(errno));
 #endif
     return {};
