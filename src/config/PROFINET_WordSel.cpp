@@ -3,9 +3,9 @@
 #include "config/Fieldbus.h"
 #include "controls/Widgets.h"
 
+#include "controls/Dialogs.h"
 #include <QKeyEvent>
 #include <QPushButton>
-#include "controls/Dialogs.h"
 
 #include <QVBoxLayout>
 

@@ -9,10 +9,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPaintEvent>
-#include <QVBoxLayout>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 namespace ctl {
 
@@ -193,8 +193,7 @@ void Led::setRectangular(bool on) {
 }
 
 QSize Led::sizeHint() const {
-    if (!m_rectangular)
-        return {22, 22};
+    if (!m_rectangular) return {22, 22};
     const QFontMetrics fm = fontMetrics();
     return {fm.horizontalAdvance(m_text) + fm.height(), fm.height() + 6};
 }
@@ -225,7 +224,9 @@ QColor Led::textColorOn(const QColor& fill) {
     return luma > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
-QSize Led::minimumSizeHint() const { return m_rectangular ? sizeHint() : QSize(14, 14); }
+QSize Led::minimumSizeHint() const {
+    return m_rectangular ? sizeHint() : QSize(14, 14);
+}
 
 void Led::paintEvent(QPaintEvent*) {
     QPainter p(this);

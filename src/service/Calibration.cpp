@@ -8,7 +8,6 @@
 #include "service/CalibrationTables.h"
 
 #include <QDir>
-#include <utility>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -20,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace service {
 

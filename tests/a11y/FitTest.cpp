@@ -6,7 +6,7 @@
 #include "controls/Fit.h"
 
 class FitTest : public PagesFixture {
-protected:
+  protected:
     void checkEveryPage() {
         for (int i = 0; i < pages()->count(); ++i) {
             SCOPED_TRACE(pageName(i).toStdString());

@@ -122,14 +122,17 @@ TEST_F(PortChoiceTest, LineStatesOnOpenAreKeptPerPort) {
     EXPECT_FALSE(f2().cbDTR->isChecked());
 
     // A file that cannot be written: said, and the port still opens so.
-    const QByteArray before = QSettings(ini, QSettings::IniFormat).value(TForm2::lineStatesKey("/dev/pts/7")).toByteArray();
+    const QByteArray before =
+        QSettings(ini, QSettings::IniFormat).value(TForm2::lineStatesKey("/dev/pts/7")).toByteArray();
     ctl::saveFaultForTests = [](const QString&) { return QStringLiteral("No space left on device"); };
     f2().cbRTS->setChecked(false);
     ctl::saveFaultForTests = nullptr;
-    EXPECT_TRUE(form->StatusBar1().note().startsWith(QStringLiteral("The line states could not be remembered in ")));
+    EXPECT_TRUE(
+        form->StatusBar1().note().startsWith(QStringLiteral("The line states could not be remembered in ")));
     EXPECT_TRUE(form->StatusBar1().note().endsWith(QStringLiteral(": No space left on device")));
     EXPECT_EQ(form->ComPort1().lineStates(), (rlink::LineStates{false, false}));
-    EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value(TForm2::lineStatesKey("/dev/pts/7")).toByteArray(), before);
+    EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value(TForm2::lineStatesKey("/dev/pts/7")).toByteArray(),
+              before);
 }
 
 // The built-in simulated relay records the line states it was opened with.
