@@ -5,8 +5,9 @@
 //   vorquel-screenshots --out DIR [--theme system|light|dark] [--size 1366x768]
 //
 // Writes DIR/NN-<page>.png (at the device pixel ratio) and lists cut texts
-// on standard error. Exit status 0: every page written and nothing cut;
-// 1: some text is cut; 2: bad arguments or a file that cannot be written.
+// and overlapping controls on standard error. Exit status 0: every page
+// written and nothing cut; 1: some text is cut or a control overlaps;
+// 2: bad arguments or a file that cannot be written.
 #include "app/MainWindow.h"
 #include "controls/Fit.h"
 #include "controls/ScriptedDialogs.h"
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         auto* area = qobject_cast<QScrollArea*>(pages->widget(i));
-        for (const QString& cut : ctl::clippedTexts(area ? area->widget() : pages->widget(i))) {
+        QWidget* content = area ? area->widget() : pages->widget(i);
+        for (const QString& cut : ctl::clippedTexts(content) + ctl::overlappingControls(content)) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(page), qPrintable(cut));
             status = 1;
         }

@@ -4,11 +4,13 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTextDocument>
+#include <functional>
 
 namespace ctl {
 
@@ -77,6 +79,39 @@ QStringList clippedTexts(QWidget* root) {
                            .arg(need)
                            .arg(g->width());
         }
+    }
+    return out;
+}
+
+QStringList overlappingControls(QWidget* root) {
+    QStringList out;
+    QWidget* window = root->window();
+    QList<QWidget*> parents{root};
+    parents += root->findChildren<QWidget*>();
+    for (QWidget* parent : parents) {
+        QLayout* lay = parent->layout();
+        if (!lay || !parent->isVisibleTo(window))
+            continue;
+        // Only what the layouts place: a floating panel lies over the page on purpose.
+        QList<QWidget*> placed;
+        for (QWidget* c : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c->isVisibleTo(window) && !c->isWindow() && lay->indexOf(c) >= 0)
+                placed.append(c);
+        std::function<void(QLayout*)> nested = [&](QLayout* l) {
+            for (int i = 0; i < l->count(); ++i)
+                if (QLayout* sub = l->itemAt(i)->layout()) {
+                    for (int k = 0; k < sub->count(); ++k)
+                        if (QWidget* c = sub->itemAt(k)->widget(); c && c->isVisibleTo(window) && !placed.contains(c))
+                            placed.append(c);
+                    nested(sub);
+                }
+        };
+        nested(lay);
+        for (qsizetype i = 0; i < placed.size(); ++i)
+            for (qsizetype k = i + 1; k < placed.size(); ++k)
+                if (placed[i]->geometry().intersects(placed[k]->geometry()))
+                    out << QStringLiteral("%1 over %2").arg(described(placed[i], placed[i]->objectName()),
+                                                           described(placed[k], placed[k]->objectName()));
     }
     return out;
 }
