@@ -28,6 +28,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTextDocumentFragment>
+#include <utility>
 
 namespace ctl {
 
