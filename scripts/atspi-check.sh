@@ -3,10 +3,12 @@
 # screen reader sees it: a private session bus, the AT-SPI bus, a virtual X
 # display and the front end on it, then scripts/atspi_check.py lists every
 # control shown with its name (and unit) and fails on one without a name.
-# Needs: at-spi2-core, xvfb, xauth, python3-pyatspi (Debian packages).
+# Installs what it needs when missing: at-spi2-core, dbus, xvfb, xauth,
+# python3-pyatspi (Debian packages).
 #   bash scripts/atspi-check.sh
 set -e
 cd "$(dirname "$0")/.."
+bash scripts/setup.sh at-spi2-core dbus xvfb xauth python3-pyatspi
 [ -x build/vorquel-frontend ] || cmake --build build --target vorquel-frontend
 data=$(mktemp -d)
 printf 'Site A\nSite A\nReason\nSub A\nMCC A\nFG A\n\n\n\n' > "$data/AuditDetails.dat"

@@ -5,8 +5,9 @@
 //   vorquel-screenshots --out DIR [--theme system|light|dark] [--size 1366x768]
 //
 // Writes DIR/NN-<page>.png (at the device pixel ratio) and lists cut texts
-// on standard error. Exit status 0: every page written and nothing cut;
-// 1: some text is cut; 2: bad arguments or a file that cannot be written.
+// and overlapping controls on standard error. Exit status 0: every page
+// written and nothing cut; 1: some text is cut or a control overlaps;
+// 2: bad arguments or a file that cannot be written.
 #include "app/MainWindow.h"
 #include "controls/Fit.h"
 #include "controls/ScriptedDialogs.h"
@@ -22,13 +23,13 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Screenshots of every page of the front end."));
     parser.addHelpOption();
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("DIR"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder for the pictures."),
+                                 QStringLiteral("DIR"));
     const QCommandLineOption theme(QStringLiteral("theme"), QStringLiteral("system, light or dark."),
                                    QStringLiteral("THEME"), QStringLiteral("system"));
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size in logical pixels."),
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
     const QStringList wh = parser.value(size).split(u'x');
     const int width = wh.value(0).toInt(), height = wh.value(1).toInt();
     if (!parser.isSet(out) || width < 200 || height < 200) {
-        std::fprintf(stderr, "usage: vorquel-screenshots --out DIR [--theme system|light|dark] [--size 1366x768]\n");
+        std::fprintf(stderr,
+                     "usage: vorquel-screenshots --out DIR [--theme system|light|dark] [--size 1366x768]\n");
         return 2;
     }
     const QString folder = parser.value(out);
@@ -56,9 +58,10 @@ int main(int argc, char** argv) {
     const QString name = parser.value(theme).toLower();
     QFile ini(data.filePath(QStringLiteral("frontend.ini")));
     if (ini.open(QIODevice::WriteOnly))
-        ini.write("[window]\ntheme=\"" + (name == QLatin1String("dark")    ? QByteArray("Dark")
-                                          : name == QLatin1String("light") ? QByteArray("Light")
-                                                                           : QByteArray("System")) +
+        ini.write("[window]\ntheme=\"" +
+                  (name == QLatin1String("dark")    ? QByteArray("Dark")
+                   : name == QLatin1String("light") ? QByteArray("Light")
+                                                    : QByteArray("System")) +
                   "\"\n");
     ini.close();
 
@@ -81,13 +84,15 @@ int main(int argc, char** argv) {
         pages->setCurrentIndex(i);
         QCoreApplication::processEvents();
         const QString page = pages->widget(i)->objectName();
-        const QString file = QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(i + 1, 2, 10, QLatin1Char('0')).arg(page));
+        const QString file =
+            QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(i + 1, 2, 10, QLatin1Char('0')).arg(page));
         if (!form.grab().save(file, "PNG", 0)) { // the smallest file
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
             return 2;
         }
         auto* area = qobject_cast<QScrollArea*>(pages->widget(i));
-        for (const QString& cut : ctl::clippedTexts(area ? area->widget() : pages->widget(i))) {
+        QWidget* content = area ? area->widget() : pages->widget(i);
+        for (const QString& cut : ctl::clippedTexts(content) + ctl::overlappingControls(content)) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(page), qPrintable(cut));
             status = 1;
         }

@@ -1,14 +1,14 @@
 #include "app/MainWindow.h"
 
 #include "access/PasswordStore.h"
+#include "app/Subsystems.h"
 #include "controls/Accessible.h"
 #include "controls/IniFile.h"
 #include "controls/Keyboard.h"
-#include "controls/Theme.h"
-#include "app/Subsystems.h"
 #include "controls/Progress.h"
 #include "controls/SmallFile.h"
 #include "controls/SpinEdit.h"
+#include "controls/Theme.h"
 #include "controls/Widgets.h"
 #include "link/CommSetup.h"
 #include "live/Revision.h"
@@ -30,9 +30,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextStream>
-#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -155,9 +155,9 @@ public:
 
 // Controls with no caption or label around them: their names for a screen reader.
 const char* const kAccessibleNames[][2] = {
-    {"sgFaultHist", "Fault history"},      {"pbFaultUpdate", "Fault records read"},
-    {"iPlot1", "Recorder plot"},           {"iPlot2", "Phase currents plot"},
-    {"iSpecDisp", "Spectrum"},             {"Memo_Audit_Status", "Audit status"},
+    {"sgFaultHist", "Fault history"}, {"pbFaultUpdate", "Fault records read"},
+    {"iPlot1", "Recorder plot"},      {"iPlot2", "Phase currents plot"},
+    {"iSpecDisp", "Spectrum"},        {"Memo_Audit_Status", "Audit status"},
 };
 
 } // namespace
@@ -256,7 +256,9 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
     restoreWindow();
 }
 
-QString TForm1::iniPath() const { return QDir(m_options.dataDir).filePath(QStringLiteral("frontend.ini")); }
+QString TForm1::iniPath() const {
+    return QDir(m_options.dataDir).filePath(QStringLiteral("frontend.ini"));
+}
 
 void TForm1::fitStartSize() {
     // The designed 1126 x 800 is where it starts, as far as the screen's free
@@ -275,7 +277,8 @@ void TForm1::fitStartSize() {
                        qMin(kStartSize.height(), avail.height() - title - 2 * frame));
     resize(client);
     const QSize outer = client + QSize(2 * frame, title + 2 * frame);
-    move(avail.topLeft() + QPoint((avail.width() - outer.width()) / 2, (avail.height() - outer.height()) / 2));
+    move(avail.topLeft() +
+         QPoint((avail.width() - outer.width()) / 2, (avail.height() - outer.height()) / 2));
 }
 
 void TForm1::restoreWindow() {
@@ -285,38 +288,33 @@ void TForm1::restoreWindow() {
     // restoreGeometry() also brings a window from a screen that is gone back
     // onto one that is there.
     m_placedFromIni = !geometry.isEmpty() && restoreGeometry(geometry);
-    if (!m_placedFromIni)
-        fitStartSize();
+    if (!m_placedFromIni) fitStartSize();
     if (ctl::readIniValue(ini, QLatin1String(kMaximizedKey)).toString() == QLatin1String("true"))
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TForm1::fitOnScreen() {
-    if (isMaximized() || isFullScreen())
-        return;
+    if (isMaximized() || isFullScreen()) return;
     QScreen* s = screen();
-    if (!s)
-        return;
+    if (!s) return;
     const QRect avail = s->availableGeometry();
     const QRect outer = frameGeometry();
     const QSize frame = outer.size() - size();
     QSize client = size();
     client = client.boundedTo(avail.size() - frame).expandedTo(minimumSize());
-    if (client != size())
-        resize(client);
+    if (client != size()) resize(client);
     QRect now = frameGeometry();
     QPoint at = now.topLeft();
     at.setX(qBound(avail.left(), at.x(), qMax(avail.left(), avail.right() - now.width() + 1)));
     at.setY(qBound(avail.top(), at.y(), qMax(avail.top(), avail.bottom() - now.height() + 1)));
-    if (at != now.topLeft())
-        move(at);
+    if (at != now.topLeft()) move(at);
 }
 
 QString TForm1::rememberWindow() {
-    return ctl::writeIniValues(iniPath(),
-                               {{QLatin1String(kGeometryKey), QString::fromLatin1(saveGeometry().toBase64())},
-                                {QLatin1String(kMaximizedKey), isMaximized() ? QStringLiteral("true")
-                                                                             : QStringLiteral("false")}});
+    return ctl::writeIniValues(
+        iniPath(),
+        {{QLatin1String(kGeometryKey), QString::fromLatin1(saveGeometry().toBase64())},
+         {QLatin1String(kMaximizedKey), isMaximized() ? QStringLiteral("true") : QStringLiteral("false")}});
 }
 
 TForm1::~TForm1() {
@@ -386,7 +384,8 @@ void TForm1::buildViewMenu() {
     next->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_Tab)});
     connect(next, &QAction::triggered, this, [this] { stepPage(1); });
     QAction* previous = addAction("PreviousPage1", QStringLiteral("&Previous page"));
-    previous->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_PageUp), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+    previous->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
     connect(previous, &QAction::triggered, this, [this] { stepPage(-1); });
     view->addAction(next);
     view->addAction(previous);
@@ -397,7 +396,8 @@ void TForm1::buildViewMenu() {
     const std::pair<ctl::Theme, const char*> choices[] = {
         {ctl::Theme::System, "&System"}, {ctl::Theme::Light, "&Light"}, {ctl::Theme::Dark, "&Dark"}};
     for (const auto& [which, caption] : choices) {
-        QAction* a = addAction(qPrintable(QStringLiteral("Theme") + ctl::themeName(which) + u'1'), QString::fromLatin1(caption));
+        QAction* a = addAction(qPrintable(QStringLiteral("Theme") + ctl::themeName(which) + u'1'),
+                               QString::fromLatin1(caption));
         a->setCheckable(true);
         a->setChecked(ctl::currentTheme() == which);
         themes->addAction(a);
@@ -429,15 +429,13 @@ void TForm1::chooseTheme(ctl::Theme theme) {
 QList<int> TForm1::shownPages() const {
     QList<int> out;
     for (int i = 0; i < PageControl1->count(); ++i)
-        if (PageControl1->isTabVisible(i) && PageControl1->isTabEnabled(i))
-            out.append(i);
+        if (PageControl1->isTabVisible(i) && PageControl1->isTabEnabled(i)) out.append(i);
     return out;
 }
 
 void TForm1::stepPage(int delta) {
     const QList<int> shown = shownPages();
-    if (shown.isEmpty())
-        return;
+    if (shown.isEmpty()) return;
     const qsizetype at = shown.indexOf(PageControl1->currentIndex());
     const qsizetype to = at < 0 ? 0 : (at + delta + shown.size()) % shown.size();
     PageControl1->setCurrentIndex(shown[to]);
@@ -445,8 +443,7 @@ void TForm1::stepPage(int delta) {
 
 void TForm1::showPageNumber(int n) {
     const QList<int> shown = shownPages();
-    if (n >= 1 && n <= shown.size())
-        PageControl1->setCurrentIndex(shown[n - 1]);
+    if (n >= 1 && n <= shown.size()) PageControl1->setCurrentIndex(shown[n - 1]);
 }
 
 void TForm1::prepareKeyboard() {
@@ -455,14 +452,12 @@ void TForm1::prepareKeyboard() {
     QString menuLetters;
     for (QAction* a : menuBar()->actions()) {
         const qsizetype amp = a->text().indexOf(u'&');
-        if (amp >= 0 && amp + 1 < a->text().size())
-            menuLetters += a->text()[amp + 1].toLower();
+        if (amp >= 0 && amp + 1 < a->text().size()) menuLetters += a->text()[amp + 1].toLower();
     }
     for (const auto& [name, spoken] : kAccessibleNames) {
         QWidget* w = sh.controls.widget(QString::fromLatin1(name));
         // A scrolling memo is read through its view.
-        if (auto* memo = qobject_cast<ctl::ScrollMemo*>(w))
-            w = memo->view();
+        if (auto* memo = qobject_cast<ctl::ScrollMemo*>(w)) w = memo->view();
         w->setAccessibleName(QString::fromLatin1(spoken));
     }
     for (int i = 0; i < PageControl1->count(); ++i) {
@@ -885,7 +880,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     // Nobody is left to read a status line: a window size that cannot be
     // kept goes to the log, and the next start fits the screen again.
     if (const QString why = rememberWindow(); !why.isEmpty())
-        qWarning("The window size could not be remembered in %s: %s", qPrintable(QDir::toNativeSeparators(iniPath())),
-                 qPrintable(why));
+        qWarning("The window size could not be remembered in %s: %s",
+                 qPrintable(QDir::toNativeSeparators(iniPath())), qPrintable(why));
     event->accept();
 }

@@ -90,7 +90,7 @@ public:
     // Whether this start took the window's place from frontend.ini.
     bool placedFromIni() const { return m_placedFromIni; }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

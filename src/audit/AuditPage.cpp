@@ -237,8 +237,7 @@ void buildAuditPage(Shell& sh) {
 
 void resetCubicleStatus(Shell& sh) {
     for (const FieldDef& f : kFields) {
-        if (f.box != Box::Led && f.box != Box::General)
-            continue;
+        if (f.box != Box::Led && f.box != Box::General) continue;
         if (f.kind == Kind::Combo) {
             ctl::ComboList* cb = sh.controls.combo(s_(f.name));
             cb->setItemIndexQuiet(cb->items().indexOf(s_(f.text)));

@@ -104,12 +104,10 @@ std::optional<int> parseInteger(const QString& text) {
 }
 
 std::optional<Outcome> tooWide(const QString& text, int digits, int focus) {
-    if (digits <= 0)
-        return std::nullopt;
+    if (digits <= 0) return std::nullopt;
     const auto v = parseDecimal(text);
     const double limit = std::pow(10.0, digits);
-    if (!v || std::fabs(*v) < limit)
-        return std::nullopt;
+    if (!v || std::fabs(*v) < limit) return std::nullopt;
     return outOfRange(QStringLiteral("Range = 0 to %1").arg(qint64(limit) - 1), focus);
 }
 

@@ -232,8 +232,7 @@ std::optional<calc::Outcome> widthFault(const ctl::Controls& c, const QStringLis
 bool CalcPage::accept(calc::Outcome o, const QStringList& inputs, const char* result) {
     if (o.ok()) {
         const auto fault = widthFault(s.controls, inputs);
-        if (!fault)
-            return true;
+        if (!fault) return true;
         o = *fault;
     }
     // An answer left beside inputs it no longer belongs to would be read as theirs.
@@ -262,24 +261,21 @@ void CalcPage::show(const char* display, const calc::Reading& r) {
 void CalcPage::calcTripTimeClick() {
     const QStringList in{"ebCurrent", "ebCurve", "ebTC_Used"};
     const calc::Outcome o = calc::tripTime(text("ebCurrent"), text("ebCurve"), text("ebTC_Used"));
-    if (accept(o, in, "iAD_TripTime"))
-        show("iAD_TripTime", o.reading);
+    if (accept(o, in, "iAD_TripTime")) show("iAD_TripTime", o.reading);
 }
 
 void CalcPage::bCalcCoolingTimeClick() {
     const QStringList in{"ebInit_TC", "ebFinTC", "ebMotorRC"};
     const bool forced = s.controls.check(QStringLiteral("cbForcedCooling"))->isTicked();
     const calc::Outcome o = calc::coolingTime(text("ebInit_TC"), text("ebFinTC"), text("ebMotorRC"), forced);
-    if (accept(o, in, "iaCoolingTime"))
-        show("iaCoolingTime", o.reading);
+    if (accept(o, in, "iaCoolingTime")) show("iaCoolingTime", o.reading);
 }
 
 void CalcPage::bCurrentCalcClick() {
     const QStringList in{"ebPowerRating", "ebSupplyVoltLine", "ebPowerFactor", "ebEffeciency"};
     const calc::Outcome o =
         calc::loadCurrent(text("ebPowerRating"), text("ebSupplyVoltLine"), text("ebPowerFactor"), text("ebEffeciency"));
-    if (!accept(o, in, "iaLineCurrent"))
-        return;
+    if (!accept(o, in, "iaLineCurrent")) return;
     show("iaLineCurrent", o.reading);
     s.controls.edit(QStringLiteral("ebFullLoad"))->setText(o.text);
 }
@@ -290,8 +286,7 @@ void CalcPage::bCalc_MLCClick() {
     QLineEdit* result = s.controls.edit(QStringLiteral("ebMLC_set"));
     if (o.clear)
         result->clear();
-    if (accept(o, in, "ebMLC_set"))
-        result->setText(o.text);
+    if (accept(o, in, "ebMLC_set")) result->setText(o.text);
 }
 
 void CalcPage::bCalcCurveClassClick() {
@@ -305,8 +300,7 @@ void CalcPage::bCalcEL_TripTimeClick() {
     const QStringList in{"ebActual_EL", "ebSetting_EL", "ebTimeMultiplier_EL"};
     const calc::Outcome o =
         calc::earthLeakageTripTime(text("ebActual_EL"), text("ebSetting_EL"), text("ebTimeMultiplier_EL"));
-    if (accept(o, in, "iAD_TripTimeEL"))
-        show("iAD_TripTimeEL", o.reading);
+    if (accept(o, in, "iAD_TripTimeEL")) show("iAD_TripTimeEL", o.reading);
 }
 
 void CalcPage::bCalcIrmsClick() {
@@ -327,15 +321,14 @@ void CalcPage::bCalcIrmsClick() {
     // Over full load on average: the motor is overloaded.
     const bool over = calc::shownValue(o.reading) > 100;
     display->setStyleSheet(over ? QStringLiteral("background-color: red; color: white;")
-                             : QStringLiteral("background-color: white; color: black;"));
+                                : QStringLiteral("background-color: white; color: black;"));
 }
 
 void CalcPage::bPwrFactorCorrClick() {
     const QStringList in{"ebPwrDisip", "ebPF_1", "ebPF_2", "ebVolt", "ebFreq"};
     const calc::Outcome o =
         calc::pfCorrection(text("ebPwrDisip"), text("ebPF_1"), text("ebPF_2"), text("ebVolt"), text("ebFreq"));
-    if (accept(o, in, "ebCap"))
-        s.controls.edit(QStringLiteral("ebCap"))->setText(o.text);
+    if (accept(o, in, "ebCap")) s.controls.edit(QStringLiteral("ebCap"))->setText(o.text);
 }
 
 } // namespace config

@@ -1,10 +1,10 @@
 #include "calc/CalcPanels.h"
 
-#include "link/Shell.h"
 #include "calc/CalcMaths.h"
 #include "calc/CalcPage.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
+#include "link/Shell.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -234,10 +234,10 @@ void CalcPanels::calcMlc(const MlcPanel& p) {
     ctl::Controls& c = s.controls;
     auto* pf = c.spin(latin(p.pf));
     auto* eff = c.spin(latin(p.eff));
-    calc::Outcome o =
-        calc::panelFullLoad(c.edit(latin(p.power))->text(), c.combo(latin(p.volts))->itemIndex(),
-                            modelIndex(c.combo(latin(p.model))), pf->clamp(pf->value()), eff->clamp(eff->value()),
-                            c.edit(latin(p.prim))->text(), c.edit(latin(p.sec))->text());
+    calc::Outcome o = calc::panelFullLoad(
+        c.edit(latin(p.power))->text(), c.combo(latin(p.volts))->itemIndex(),
+        modelIndex(c.combo(latin(p.model))), pf->clamp(pf->value()), eff->clamp(eff->value()),
+        c.edit(latin(p.prim))->text(), c.edit(latin(p.sec))->text());
     const char* inputs[] = {p.power, p.volts, p.model, p.pf, p.eff, p.prim, p.sec};
     if (o.ok()) {
         // The edits among the inputs, at their places in the list above.
@@ -263,8 +263,7 @@ void CalcPanels::calcTcc(const TccPanel& p) {
     ctl::Controls& c = s.controls;
     calc::Outcome o = calc::panelCurveClass(c.edit(latin(p.level))->text(), c.edit(latin(p.time))->text());
     if (o.ok())
-        if (auto fault = widthFault(c, {latin(p.level), latin(p.time)}))
-            o = *fault;
+        if (auto fault = widthFault(c, {latin(p.level), latin(p.time)})) o = *fault;
     if (!o.ok()) {
         s.dialogs->error(o.message);
         const char* inputs[] = {p.level, p.time};

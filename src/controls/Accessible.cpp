@@ -11,23 +11,24 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
-#include <QProgressBar>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
-#include <QAbstractSpinBox>
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTextDocumentFragment>
+#include <utility>
 
 namespace ctl {
 
@@ -45,9 +46,9 @@ QString spoken(QString text) {
 QString labelText(const QWidget* w) {
     const auto* l = qobject_cast<const QLabel*>(w);
     // A label showing a picture or nothing names nothing.
-    if (!l || l->text().trimmed().isEmpty())
-        return {};
-    if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
+    if (!l || l->text().trimmed().isEmpty()) return {};
+    if (l->textFormat() == Qt::RichText ||
+        (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
         return spoken(QTextDocumentFragment::fromHtml(l->text()).toPlainText());
     return spoken(l->text());
 }
@@ -55,8 +56,7 @@ QString labelText(const QWidget* w) {
 // The label's text, noting the label in `used` when it names something.
 QString take(QWidget* w, QLabel** used) {
     const QString t = labelText(w);
-    if (!t.isEmpty() && used)
-        *used = qobject_cast<QLabel*>(w);
+    if (!t.isEmpty() && used) *used = qobject_cast<QLabel*>(w);
     return t;
 }
 
@@ -68,24 +68,22 @@ struct Place {
 };
 
 Place findIn(QLayout* lay, const QWidget* w, const QLayout* sub) {
-    if (!lay)
-        return {};
+    if (!lay) return {};
     for (int i = 0; i < lay->count(); ++i) {
         QLayoutItem* item = lay->itemAt(i);
-        if ((w && item->widget() == w) || (sub && item->layout() == sub))
-            return {lay, i};
+        if ((w && item->widget() == w) || (sub && item->layout() == sub)) return {lay, i};
         if (item->layout())
-            if (Place p = findIn(item->layout(), w, sub))
-                return p;
+            if (Place p = findIn(item->layout(), w, sub)) return p;
     }
     return {};
 }
 
-Place placeOf(const QWidget* w) { return w->parentWidget() ? findIn(w->parentWidget()->layout(), w, nullptr) : Place{}; }
+Place placeOf(const QWidget* w) {
+    return w->parentWidget() ? findIn(w->parentWidget()->layout(), w, nullptr) : Place{};
+}
 
 Place placeOfLayout(QLayout* lay) {
-    if (auto* parent = qobject_cast<QLayout*>(lay->parent()))
-        return findIn(parent, nullptr, lay);
+    if (auto* parent = qobject_cast<QLayout*>(lay->parent())) return findIn(parent, nullptr, lay);
     return {};
 }
 
@@ -118,13 +116,11 @@ QString labelAt(const Place& place, bool textless, QLabel** used) {
         QString rowLabel;
         for (int c = column - 1; c >= 0 && rowLabel.isEmpty(); --c) {
             QWidget* cell = gridCell(grid, row, c);
-            if (cell && !qobject_cast<QLabel*>(cell))
-                break; // another control stands between
+            if (cell && !qobject_cast<QLabel*>(cell)) break; // another control stands between
             rowLabel = take(cell, used);
         }
         // An indicator or an empty check box: its caption may stand after it.
-        if (rowLabel.isEmpty() && textless)
-            rowLabel = take(gridCell(grid, row, column + cs), used);
+        if (rowLabel.isEmpty() && textless) rowLabel = take(gridCell(grid, row, column + cs), used);
         // The column's heading in the grid's first row (a slider's value
         // field under the slider still belongs to the slider's heading).
         const QString header = row > 0 ? labelText(gridCell(grid, 0, column)) : QString();
@@ -137,18 +133,16 @@ QString labelAt(const Place& place, bool textless, QLabel** used) {
         // may have its caption after it instead.
         for (int i = place.index - 1; i >= 0; --i) {
             QLayoutItem* item = box->itemAt(i);
-            if (!item->widget())
-                continue;
-            if (const QString t = take(item->widget(), used); !t.isEmpty())
-                return t;
+            if (!item->widget()) continue;
+            if (const QString t = take(item->widget(), used); !t.isEmpty()) return t;
             break;
         }
-        const bool row = box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft;
+        const bool row =
+            box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft;
         if (textless && row)
             for (int i = place.index + 1; i < box->count(); ++i) {
                 QLayoutItem* item = box->itemAt(i);
-                if (!item->widget())
-                    continue;
+                if (!item->widget()) continue;
                 return take(item->widget(), used);
             }
     }
@@ -163,7 +157,8 @@ QString unitAt(const Place& place) {
         grid->getItemPosition(place.index, &row, &column, &rs, &cs);
         next = gridCell(grid, row, column + cs);
     } else if (auto* box = qobject_cast<QBoxLayout*>(place.layout);
-               box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft)) {
+               box &&
+               (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft)) {
         next = widgetAt(box, place.index + 1);
     }
     const QString t = labelText(next);
@@ -175,8 +170,7 @@ QString groupCaption(const QWidget* w) {
         if (const auto* g = qobject_cast<const QGroupBox*>(p)) {
             const auto* cg = qobject_cast<const CaptionGroup*>(g);
             const QString caption = spoken(cg ? cg->baseCaption() : g->title());
-            if (!caption.isEmpty())
-                return caption;
+            if (!caption.isEmpty()) return caption;
         }
     return {};
 }
@@ -190,15 +184,14 @@ const QWidget* placed(const QWidget* w) {
 }
 
 bool textless(const QWidget* w) {
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
-        return b->text().trimmed().isEmpty();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text().trimmed().isEmpty();
     return true;
 }
 
 // ---- our painted controls -----------------------------------------------------
 
 class PaintedAccessible : public QAccessibleWidget {
-public:
+  public:
     PaintedAccessible(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
 
     QString text(QAccessible::Text t) const override {
@@ -206,8 +199,7 @@ public:
         switch (t) {
         case QAccessible::Name: {
             // "Overcurrent trip: on", "Output relays 4: off".
-            if (auto* led = qobject_cast<Led*>(w))
-                return led->stateText();
+            if (auto* led = qobject_cast<Led*>(w)) return led->stateText();
             return w->accessibleName();
         }
         case QAccessible::Value:
@@ -216,8 +208,7 @@ public:
             // The unit, and the state a colour shows ("Warning level").
             QStringList parts;
             for (const QString& p : {w->accessibleDescription(), w->toolTip()})
-                if (!p.isEmpty() && !parts.contains(p))
-                    parts << p;
+                if (!p.isEmpty() && !parts.contains(p)) parts << p;
             return parts.join(QStringLiteral("; "));
         }
         default:
@@ -235,15 +226,12 @@ public:
         return s;
     }
 
-protected:
+  protected:
     QString value() const {
         QWidget* w = widget();
-        if (auto* m = qobject_cast<Memo*>(w))
-            return m->text();
-        if (auto* d = qobject_cast<AnalogDisplay*>(w))
-            return d->text();
-        if (auto* led = qobject_cast<Led*>(w))
-            return ledStateText(led->isActive());
+        if (auto* m = qobject_cast<Memo*>(w)) return m->text();
+        if (auto* d = qobject_cast<AnalogDisplay*>(w)) return d->text();
+        if (auto* led = qobject_cast<Led*>(w)) return ledStateText(led->isActive());
         if (auto* g = qobject_cast<AngularGauge*>(w))
             return (QString::number(g->position()) + u' ' + g->unit()).trimmed();
         if (auto* bars = qobject_cast<SpectrumBars*>(w)) {
@@ -257,11 +245,10 @@ protected:
 };
 
 class GaugeAccessible : public PaintedAccessible, public QAccessibleValueInterface {
-public:
+  public:
     explicit GaugeAccessible(QWidget* w) : PaintedAccessible(w, QAccessible::Dial) {}
     void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
+        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
         return PaintedAccessible::interface_cast(t);
     }
     QVariant currentValue() const override { return gauge()->position(); }
@@ -270,22 +257,19 @@ public:
     QVariant minimumValue() const override { return gauge()->positionMin(); }
     QVariant minimumStepSize() const override { return 0; }
 
-private:
+  private:
     AngularGauge* gauge() const { return static_cast<AngularGauge*>(widget()); }
 };
 
 QAccessibleInterface* paintedFactory(const QString& className, QObject* object) {
     auto* w = qobject_cast<QWidget*>(object);
-    if (!w)
-        return nullptr;
-    if (className == QLatin1String("ctl::AngularGauge"))
-        return new GaugeAccessible(w);
+    if (!w) return nullptr;
+    if (className == QLatin1String("ctl::AngularGauge")) return new GaugeAccessible(w);
     if (className == QLatin1String("ctl::Memo") || className == QLatin1String("ctl::AnalogDisplay"))
         return new PaintedAccessible(w, QAccessible::StaticText);
     // Read as text ("Alarms, Overcurrent: on"): desktop readers skip the
     // indicator role, which the accessibility bus has no name for.
-    if (className == QLatin1String("ctl::Led"))
-        return new PaintedAccessible(w, QAccessible::StaticText);
+    if (className == QLatin1String("ctl::Led")) return new PaintedAccessible(w, QAccessible::StaticText);
     if (className == QLatin1String("ctl::TimePlot") || className == QLatin1String("ctl::LivePlot") ||
         className == QLatin1String("ctl::SpectrumBars"))
         return new PaintedAccessible(w, QAccessible::Chart);
@@ -295,12 +279,10 @@ QAccessibleInterface* paintedFactory(const QString& className, QObject* object) 
 // Tables whose first row is their header: the same texts as column headers
 // (the header itself stays hidden), so a reader announces them.
 void headersFromFirstRow(QTableWidget* t) {
-    if (t->rowCount() < 2 || !t->horizontalHeader()->isHidden())
-        return;
+    if (t->rowCount() < 2 || !t->horizontalHeader()->isHidden()) return;
     for (int c = 0; c < t->columnCount(); ++c) {
         const QTableWidgetItem* first = t->item(0, c);
-        if (!first || first->text().trimmed().isEmpty() || t->horizontalHeaderItem(c))
-            continue;
+        if (!first || first->text().trimmed().isEmpty() || t->horizontalHeaderItem(c)) continue;
         t->setHorizontalHeaderItem(c, new QTableWidgetItem(first->text().trimmed()));
     }
 }
@@ -311,11 +293,12 @@ std::function<void(QWidget*)> announcedForTests;
 
 void installAccessibility() {
     static bool installed = false;
-    if (!std::exchange(installed, true))
-        QAccessible::installFactory(paintedFactory);
+    if (!std::exchange(installed, true)) QAccessible::installFactory(paintedFactory);
 }
 
-QString ledStateText(bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); }
+QString ledStateText(bool on) {
+    return on ? QStringLiteral("on") : QStringLiteral("off");
+}
 
 QString nameFromSurroundings(const QWidget* w, QLabel** used);
 
@@ -337,25 +320,22 @@ QString nameFromSurroundings(const QWidget* w, QLabel** used) {
     const bool noText = textless(w);
     for (Place p = placeOf(at); label.isEmpty() && p;) {
         label = labelAt(p, noText, used);
-        if (!label.isEmpty())
-            break;
+        if (!label.isEmpty()) break;
         if (Place up = placeOfLayout(p.layout)) {
             p = up;
             continue;
         }
         // The layout is a widget's own: a plain row widget takes the place.
         QWidget* owner = p.layout->parentWidget();
-        if (!owner || qobject_cast<QGroupBox*>(owner) || owner->focusPolicy() != Qt::NoFocus || !owner->parentWidget())
+        if (!owner || qobject_cast<QGroupBox*>(owner) || owner->focusPolicy() != Qt::NoFocus ||
+            !owner->parentWidget())
             break;
         p = placeOf(owner);
     }
-    if (label.isEmpty() && !w->toolTip().isEmpty())
-        label = spoken(w->toolTip());
+    if (label.isEmpty() && !w->toolTip().isEmpty()) label = spoken(w->toolTip());
     const QString group = groupCaption(at);
-    if (label.isEmpty())
-        return group;
-    if (group.isEmpty() || label.startsWith(group))
-        return label;
+    if (label.isEmpty()) return group;
+    if (group.isEmpty() || label.startsWith(group)) return label;
     return group + QStringLiteral(", ") + label;
 }
 
@@ -366,16 +346,15 @@ QString unitFromSurroundings(const QWidget* w) {
 
 void nameControls(QWidget* root) {
     for (QWidget* w : root->findChildren<QWidget*>()) {
-        if (auto* t = qobject_cast<QTableWidget*>(w))
-            headersFromFirstRow(t);
+        if (auto* t = qobject_cast<QTableWidget*>(w)) headersFromFirstRow(t);
         const bool control = isPaintedControl(w) || (w->focusPolicy() & Qt::TabFocus) ||
                              qobject_cast<QAbstractItemView*>(w) || qobject_cast<QProgressBar*>(w) ||
                              qobject_cast<QAbstractSlider*>(w) || qobject_cast<QLineEdit*>(w) ||
                              qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w);
-        if (!control || (qobject_cast<QLabel*>(w) && !isPaintedControl(w)))
-            continue;
+        if (!control || (qobject_cast<QLabel*>(w) && !isPaintedControl(w))) continue;
         // Parts of a control (a spin box's line edit) are named by the control.
-        if (w->parentWidget() && w->parentWidget() != root && (w->parentWidget()->focusPolicy() & Qt::TabFocus) &&
+        if (w->parentWidget() && w->parentWidget() != root &&
+            (w->parentWidget()->focusPolicy() & Qt::TabFocus) &&
             !qobject_cast<QGroupBox*>(w->parentWidget()) && !qobject_cast<ScrollMemo*>(w->parentWidget()))
             continue;
         if (w->accessibleName().isEmpty()) {
@@ -383,18 +362,15 @@ void nameControls(QWidget* root) {
             if (!b || b->text().trimmed().isEmpty()) {
                 QLabel* label = nullptr;
                 const QString name = nameFromSurroundings(w, &label);
-                if (!name.isEmpty())
-                    w->setAccessibleName(name);
+                if (!name.isEmpty()) w->setAccessibleName(name);
                 // Readers on some desktops take a list's or an edit's name
                 // from its label: the label beside it becomes its buddy.
-                if (label && !label->buddy() && !qobject_cast<QLabel*>(w))
-                    label->setBuddy(w);
+                if (label && !label->buddy() && !qobject_cast<QLabel*>(w)) label->setBuddy(w);
             }
         }
         if (w->accessibleDescription().isEmpty()) {
             const QString unit = unitFromSurroundings(w);
-            if (!unit.isEmpty())
-                w->setAccessibleDescription(unit);
+            if (!unit.isEmpty()) w->setAccessibleDescription(unit);
         }
     }
 }
@@ -402,8 +378,7 @@ void nameControls(QWidget* root) {
 void announceValueChange(QWidget* w) {
     // Cheap for every other control: only the focused one goes further (and
     // without a reader Qt drops the event at once).
-    if (!w->hasFocus())
-        return;
+    if (!w->hasFocus()) return;
     if (announcedForTests) {
         announcedForTests(w);
         return;

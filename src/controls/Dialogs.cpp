@@ -4,14 +4,14 @@
 #include "controls/Keyboard.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDialog>
 #include <QFileDialog>
-#include <QBoxLayout>
 #include <QGridLayout>
-#include <QRegularExpression>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QRegularExpression>
 
 namespace ctl {
 
@@ -54,8 +54,9 @@ void keepTitleWhole(QWidget* window) {
         box->addStrut(width - m.left() - m.right());
     } else if (auto* grid = qobject_cast<QGridLayout*>(window->layout())) {
         const QMargins m = grid->contentsMargins();
-        grid->addItem(new QSpacerItem(width - m.left() - m.right(), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                      grid->rowCount(), 0, 1, qMax(1, grid->columnCount()));
+        grid->addItem(
+            new QSpacerItem(width - m.left() - m.right(), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, qMax(1, grid->columnCount()));
     } else {
         window->setMinimumWidth(qMax(window->minimumWidth(), width));
     }

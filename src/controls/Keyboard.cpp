@@ -17,8 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QSet>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
@@ -41,16 +41,14 @@ bool walksInto(const QWidget* w) {
 }
 
 class Walker {
-public:
+  public:
     QList<QWidget*> out;
 
     void widget(QWidget* w) {
-        if (!w || w->isWindow() || m_seen.contains(w))
-            return;
+        if (!w || w->isWindow() || m_seen.contains(w)) return;
         m_seen.insert(w);
         out.append(w);
-        if (!walksInto(w))
-            return;
+        if (!walksInto(w)) return;
         if (auto* area = qobject_cast<QScrollArea*>(w)) {
             widget(area->widget());
             return;
@@ -61,12 +59,10 @@ public:
                 widget(tabs->widget(i));
             return;
         }
-        if (w->layout())
-            layout(w->layout());
+        if (w->layout()) layout(w->layout());
         // What no layout holds: floating panels, widgets placed by hand.
         for (QObject* o : w->children())
-            if (auto* c = qobject_cast<QWidget*>(o))
-                widget(c);
+            if (auto* c = qobject_cast<QWidget*>(o)) widget(c);
     }
 
     void layout(QLayout* lay) {
@@ -98,23 +94,22 @@ public:
         QList<QLayoutItem*> items;
         for (int i = 0; i < lay->count(); ++i)
             items.append(lay->itemAt(i));
-        if (auto* box = qobject_cast<QBoxLayout*>(lay);
-            box && (box->direction() == QBoxLayout::RightToLeft || box->direction() == QBoxLayout::BottomToTop))
+        if (auto* box = qobject_cast<QBoxLayout*>(lay); box && (box->direction() == QBoxLayout::RightToLeft ||
+                                                                box->direction() == QBoxLayout::BottomToTop))
             std::reverse(items.begin(), items.end());
         for (QLayoutItem* i : items)
             item(i);
     }
 
     void item(QLayoutItem* i) {
-        if (!i)
-            return;
+        if (!i) return;
         if (i->widget())
             widget(i->widget());
         else if (i->layout())
             layout(i->layout());
     }
 
-private:
+  private:
     QSet<QWidget*> m_seen;
 };
 
@@ -123,8 +118,7 @@ QList<QChar> candidates(const QString& caption) {
     QList<QChar> first, rest;
     for (qsizetype i = 0; i < caption.size(); ++i) {
         const QChar c = caption[i].toLower();
-        if (c < u'a' || c > u'z')
-            continue;
+        if (c < u'a' || c > u'z') continue;
         const bool start = i == 0 || !caption[i - 1].isLetterOrNumber();
         (start ? first : rest).append(c);
     }
@@ -134,10 +128,8 @@ QList<QChar> candidates(const QString& caption) {
 } // namespace
 
 bool isPaintedControl(const QWidget* w) {
-    if (!w)
-        return false;
-    if (qobject_cast<const Memo*>(w))
-        return !qobject_cast<const ScrollMemo*>(w);
+    if (!w) return false;
+    if (qobject_cast<const Memo*>(w)) return !qobject_cast<const ScrollMemo*>(w);
     return qobject_cast<const Led*>(w) || qobject_cast<const AngularGauge*>(w) ||
            qobject_cast<const AnalogDisplay*>(w) || qobject_cast<const TimePlot*>(w) ||
            qobject_cast<const LivePlot*>(w) || qobject_cast<const SpectrumBars*>(w);
@@ -153,16 +145,14 @@ void prepareKeyboard(QWidget* root) {
     const QList<QWidget*> order = visualOrder(root);
     QList<QWidget*> chain;
     for (QWidget* w : order) {
-        if (isPaintedControl(w))
-            w->setFocusPolicy(Qt::StrongFocus);
+        if (isPaintedControl(w)) w->setFocusPolicy(Qt::StrongFocus);
         if (auto* view = qobject_cast<QAbstractItemView*>(w))
             view->setTabKeyNavigation(false); // the arrows move between cells
         else if (auto* text = qobject_cast<QPlainTextEdit*>(w))
             text->setTabChangesFocus(true);
         else if (auto* rich = qobject_cast<QTextEdit*>(w))
             rich->setTabChangesFocus(true);
-        if (w != root && (w->focusPolicy() & Qt::TabFocus))
-            chain.append(w);
+        if (w != root && (w->focusPolicy() & Qt::TabFocus)) chain.append(w);
     }
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
@@ -172,12 +162,9 @@ int mnemonicIndex(const QString& caption, QChar letter) {
     const QChar l = letter.toLower();
     int any = -1;
     for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i].toLower() != l)
-            continue;
-        if (i == 0 || !caption[i - 1].isLetterOrNumber())
-            return int(i);
-        if (any < 0)
-            any = int(i);
+        if (caption[i].toLower() != l) continue;
+        if (i == 0 || !caption[i - 1].isLetterOrNumber()) return int(i);
+        if (any < 0) any = int(i);
     }
     return any;
 }
@@ -191,32 +178,27 @@ QString assignMnemonics(QWidget* root, QString taken) {
     taken = taken.toLower();
     QList<QPushButton*> buttons;
     for (QWidget* w : visualOrder(root))
-        if (auto* b = qobject_cast<QPushButton*>(w))
-            buttons.append(b);
+        if (auto* b = qobject_cast<QPushButton*>(w)) buttons.append(b);
     // Commands before switches (checkable buttons, often rows of them), so
     // a page's commands keep their letters where there are not enough.
-    std::stable_partition(buttons.begin(), buttons.end(), [](const QPushButton* b) { return !b->isCheckable(); });
+    std::stable_partition(buttons.begin(), buttons.end(),
+                          [](const QPushButton* b) { return !b->isCheckable(); });
     // Letters in use first: those given before, and a caption's own '&'.
     for (QPushButton* b : buttons) {
-        if (const QChar m = mnemonicOf(b); !m.isNull())
-            taken += m;
+        if (const QChar m = mnemonicOf(b); !m.isNull()) taken += m;
         const qsizetype amp = b->text().indexOf(u'&');
-        if (amp >= 0 && amp + 1 < b->text().size())
-            taken += b->text()[amp + 1].toLower();
+        if (amp >= 0 && amp + 1 < b->text().size()) taken += b->text()[amp + 1].toLower();
     }
     for (QPushButton* b : buttons) {
-        if (!mnemonicOf(b).isNull() || b->text().contains(u'&'))
-            continue;
+        if (!mnemonicOf(b).isNull() || b->text().contains(u'&')) continue;
         for (const QChar c : candidates(b->text())) {
-            if (taken.contains(c))
-                continue;
+            if (taken.contains(c)) continue;
             taken += c;
             b->setProperty(kMnemonicProperty, QString(c));
             auto* key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_A + (c.unicode() - u'a'))), b);
             key->setContext(Qt::WindowShortcut);
             QObject::connect(key, &QShortcut::activated, b, [b] {
-                if (!b->isVisible() || !b->isEnabled())
-                    return;
+                if (!b->isVisible() || !b->isEnabled()) return;
                 b->setFocus(Qt::ShortcutFocusReason);
                 b->click();
             });
@@ -246,12 +228,10 @@ void MnemonicStyle::drawControl(ControlElement element, const QStyleOption* opti
 }
 
 void useMnemonicStyle(QStyle* base) {
-    if (!base && qobject_cast<MnemonicStyle*>(QApplication::style()))
-        return;
+    if (!base && qobject_cast<MnemonicStyle*>(QApplication::style())) return;
     // Built from the style's name: the application's current style object
     // is deleted when it is replaced.
-    if (!base)
-        base = QStyleFactory::create(QApplication::style()->name());
+    if (!base) base = QStyleFactory::create(QApplication::style()->name());
     QApplication::setStyle(new MnemonicStyle(base));
 }
 
@@ -259,16 +239,16 @@ FocusFrameKeeper::FocusFrameKeeper(QObject* parent) : QObject(parent) {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { follow(now); });
 }
 
-QWidget* FocusFrameKeeper::framed() const { return m_frame ? m_frame->widget() : nullptr; }
+QWidget* FocusFrameKeeper::framed() const {
+    return m_frame ? m_frame->widget() : nullptr;
+}
 
 void FocusFrameKeeper::follow(QWidget* now) {
     if (!isPaintedControl(now)) {
-        if (m_frame)
-            m_frame->setWidget(nullptr);
+        if (m_frame) m_frame->setWidget(nullptr);
         return;
     }
-    if (!m_frame)
-        m_frame = new QFocusFrame(now);
+    if (!m_frame) m_frame = new QFocusFrame(now);
     m_frame->setWidget(now);
 }
 

@@ -51,7 +51,7 @@ QString assignMnemonics(QWidget* root, QString taken = {});
 // wraps. Installed as the application's style by useMnemonicStyle().
 class MnemonicStyle : public QProxyStyle {
     Q_OBJECT
-public:
+  public:
     using QProxyStyle::QProxyStyle;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
@@ -64,12 +64,12 @@ void useMnemonicStyle(QStyle* base = nullptr);
 // focus is always seen.
 class FocusFrameKeeper : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit FocusFrameKeeper(QObject* parent = nullptr);
     // The control the frame is around now, or nullptr.
     QWidget* framed() const;
 
-private:
+  private:
     void follow(QWidget* now);
     QPointer<QFocusFrame> m_frame;
 };

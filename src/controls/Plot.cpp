@@ -50,9 +50,15 @@ constexpr qint64 kGapMs = 3000;
 
 // The plot's colours come from the palette (light or dark); only the
 // channels' own colours are fixed.
-QColor plotBackground(const QWidget* w) { return w->palette().color(QPalette::Base); }
-QColor plotGrid(const QWidget* w) { return w->palette().color(QPalette::Mid); }
-QColor plotText(const QWidget* w) { return w->palette().color(QPalette::Text); }
+QColor plotBackground(const QWidget* w) {
+    return w->palette().color(QPalette::Base);
+}
+QColor plotGrid(const QWidget* w) {
+    return w->palette().color(QPalette::Mid);
+}
+QColor plotText(const QWidget* w) {
+    return w->palette().color(QPalette::Text);
+}
 
 double niceStep(double range, int wanted) {
     const double raw = range / qMax(1, wanted);

@@ -134,8 +134,7 @@ void TfrmProgress::hideEvent(QHideEvent* event) {
 
 void TfrmProgress::reject() {
     // Esc: the button's job once it offers "Ok"; a running task is not left.
-    if (okEnabled())
-        btOkClick();
+    if (okEnabled()) btOkClick();
 }
 
 void TfrmProgress::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -14,7 +15,7 @@ namespace {
 
 Theme g_theme = Theme::System;
 bool g_applied = false;
-QString g_systemStyle;    // the desktop's style and palette, as the program started with them
+QString g_systemStyle; // the desktop's style and palette, as the program started with them
 QPalette g_systemPalette;
 
 double luminance(const QColor& c) {
@@ -24,8 +25,7 @@ double luminance(const QColor& c) {
 
 QString baseStyleName() {
     QStyle* s = QApplication::style();
-    if (auto* proxy = qobject_cast<QProxyStyle*>(s))
-        s = proxy->baseStyle();
+    if (auto* proxy = qobject_cast<QProxyStyle*>(s)) s = proxy->baseStyle();
     return s->name();
 }
 
@@ -33,18 +33,19 @@ QString baseStyleName() {
 
 QString themeName(Theme theme) {
     switch (theme) {
-    case Theme::Light: return QStringLiteral("Light");
-    case Theme::Dark: return QStringLiteral("Dark");
-    case Theme::System: break;
+    case Theme::Light:
+        return QStringLiteral("Light");
+    case Theme::Dark:
+        return QStringLiteral("Dark");
+    case Theme::System:
+        break;
     }
     return QStringLiteral("System");
 }
 
 Theme themeFromName(const QString& name) {
-    if (name == QLatin1String("Light"))
-        return Theme::Light;
-    if (name == QLatin1String("Dark"))
-        return Theme::Dark;
+    if (name == QLatin1String("Light")) return Theme::Light;
+    if (name == QLatin1String("Dark")) return Theme::Dark;
     return Theme::System;
 }
 
@@ -84,15 +85,13 @@ QPalette lightPalette() {
 }
 
 void applyTheme(Theme theme) {
-    if (g_applied && theme == g_theme)
-        return;
+    if (g_applied && theme == g_theme) return;
     if (g_systemStyle.isEmpty()) {
         g_systemStyle = baseStyleName();
         g_systemPalette = QApplication::palette();
     }
     const QString style = theme == Theme::System ? g_systemStyle : QStringLiteral("Fusion");
-    if (baseStyleName() != style)
-        useMnemonicStyle(QStyleFactory::create(style));
+    if (baseStyleName() != style) useMnemonicStyle(QStyleFactory::create(style));
     switch (theme) {
     case Theme::System:
         // Back to what the desktop gives (its own dark theme where Qt follows it).
@@ -109,7 +108,9 @@ void applyTheme(Theme theme) {
     g_applied = true;
 }
 
-Theme currentTheme() { return g_theme; }
+Theme currentTheme() {
+    return g_theme;
+}
 
 double contrastRatio(const QColor& a, const QColor& b) {
     const double la = luminance(a), lb = luminance(b);

@@ -11,7 +11,7 @@ namespace ctl {
 
 enum class Theme { System, Light, Dark };
 
-QString themeName(Theme theme); // "System", "Light", "Dark": as kept in the file
+QString themeName(Theme theme);           // "System", "Light", "Dark": as kept in the file
 Theme themeFromName(const QString& name); // anything else: System
 
 // The dark palette: every text on its background at least 4.5 : 1.

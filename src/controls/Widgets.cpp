@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPaintEvent>
-#include <QVBoxLayout>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include <QStyleOptionComboBox>
 #include <QtMath>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 namespace ctl {
 
@@ -245,8 +245,7 @@ void Led::setRectangular(bool on) {
 }
 
 QSize Led::sizeHint() const {
-    if (!m_rectangular)
-        return {22, 22};
+    if (!m_rectangular) return {22, 22};
     const QFontMetrics fm = fontMetrics();
     return {fm.horizontalAdvance(m_text) + fm.height(), fm.height() + 6};
 }
@@ -277,7 +276,9 @@ QColor Led::textColorOn(const QColor& fill) {
     return luma > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
-QSize Led::minimumSizeHint() const { return m_rectangular ? sizeHint() : QSize(14, 14); }
+QSize Led::minimumSizeHint() const {
+    return m_rectangular ? sizeHint() : QSize(14, 14);
+}
 
 void Led::paintEvent(QPaintEvent*) {
     QPainter p(this);

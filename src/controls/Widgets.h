@@ -166,11 +166,11 @@ public:
     // state is never told by colour alone.
     QString stateText() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     bool event(QEvent* event) override;
 
-private:
+  private:
     bool m_active = false;
     bool m_rectangular = false;
     QColor m_on = Qt::green;

@@ -53,8 +53,7 @@ bool ComPort::open() {
     close();
     m_error.clear();
     std::unique_ptr<Port> port = m_factory(m_name);
-    if (port)
-        port->lines = m_lines;
+    if (port) port->lines = m_lines;
     if (!port || !port->open()) {
         m_error = port ? port->errorString() : QStringLiteral("Cannot open %1").arg(m_name);
         return false;

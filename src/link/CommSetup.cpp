@@ -65,8 +65,9 @@ TForm2::TForm2(rlink::ComPort& port, QWidget* parent) : QDialog(parent), m_port(
     cbRTS->setObjectName(QStringLiteral("cbRTS"));
     for (QCheckBox* box : {cbDTR, cbRTS}) {
         box->setChecked(true);
-        box->setToolTip(QStringLiteral("Kept for this port. Untick for an adapter or relay interface that resets "
-                                       "or hangs when the line changes as the port opens."));
+        box->setToolTip(
+            QStringLiteral("Kept for this port. Untick for an adapter or relay interface that resets "
+                           "or hangs when the line changes as the port opens."));
         connect(box, &QCheckBox::toggled, this, &TForm2::rememberLineStates);
     }
 
@@ -166,11 +167,9 @@ void TForm2::rememberLineStates() {
     lines.rts = cbRTS->isChecked();
     m_port.setLineStates(lines);
     const QString port = ComComboBox1->currentText();
-    if (settingsFile.isEmpty() || port.isEmpty())
-        return;
+    if (settingsFile.isEmpty() || port.isEmpty()) return;
     const QString why = ctl::writeIniValues(settingsFile, {{lineStatesKey(port), linesText(lines)}});
-    if (!showStatus)
-        return;
+    if (!showStatus) return;
     if (why.isEmpty())
         showStatus(QStringLiteral("%1 opens with %2").arg(port, linesText(lines)));
     else

@@ -46,7 +46,7 @@ public:
     // pseudo-terminal has no modem lines).
     bool linesApplied = false;
 
-private:
+  private:
     void onReadyRead();
     void pauseReading();
     void resumeReading();

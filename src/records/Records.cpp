@@ -656,8 +656,7 @@ void FaultHistory::decodeF(const rlink::RecordReader& r) {
     if (bar->value() != pos)
         bar->setValue(pos);
     // The relay sends its slots from the oldest down to 1, the newest.
-    if (f.slot == 1)
-        s.status(QStringLiteral("Fault history read from the relay"));
+    if (f.slot == 1) s.status(QStringLiteral("Fault history read from the relay"));
     // Slot 0 would overwrite the header row; the grid has no row past 35.
     if (f.slot < 1 || f.slot > kFaultSlots)
         return;

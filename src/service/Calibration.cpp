@@ -9,7 +9,6 @@
 #include "service/CalibrationTables.h"
 
 #include <QDir>
-#include <utility>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -21,6 +20,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace service {
 

@@ -88,8 +88,7 @@ bool SettingsFileCommands::ExportVQSettings1Click() {
     }
     if (fromDialog)
         st.SettingsSaved = true;
-    if (d.status)
-        d.status(QStringLiteral("Saved to ") + QDir::toNativeSeparators(path));
+    if (d.status) d.status(QStringLiteral("Saved to ") + QDir::toNativeSeparators(path));
     return true;
 }
 

@@ -9,7 +9,7 @@
 #include <QTabWidget>
 
 class PagesFixture : public FormFixture {
-protected:
+  protected:
     void SetUp() override {
         FormFixture::SetUp();
         // Every page, the ones shown only on unlock or by revision included.
@@ -21,8 +21,7 @@ protected:
         QApplication::setActiveWindow(form.get());
     }
     void TearDown() override {
-        if (form)
-            form->hide();
+        if (form) form->hide();
     }
 
     QTabWidget* pages() { return form->shell().PageControl1; }

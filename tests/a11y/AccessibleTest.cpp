@@ -39,11 +39,9 @@ bool wantsName(QAccessible::Role r) {
 // Walks the accessible tree under iface and lists what should have a name
 // and has none.
 void unnamed(QAccessibleInterface* iface, QStringList& out, int depth = 0) {
-    if (!iface || depth > 40)
-        return;
+    if (!iface || depth > 40) return;
     const QAccessible::State st = iface->state();
-    if (st.invisible)
-        return;
+    if (st.invisible) return;
     auto* w = qobject_cast<QWidget*>(iface->object());
     // Plain labels are read as they are; the value fields are ours.
     const bool plainLabel = iface->role() == QAccessible::StaticText && w && !ctl::isPaintedControl(w);
@@ -54,10 +52,12 @@ void unnamed(QAccessibleInterface* iface, QStringList& out, int depth = 0) {
     const bool named = valued ? w && !w->accessibleName().trimmed().isEmpty()
                               : !iface->text(QAccessible::Name).trimmed().isEmpty();
     if (wantsName(iface->role()) && !plainLabel && !named)
-        out << QStringLiteral("%1 %2").arg(w ? QString::fromLatin1(w->metaObject()->className()) : QStringLiteral("?"),
+        out << QStringLiteral("%1 %2").arg(w ? QString::fromLatin1(w->metaObject()->className())
+                                             : QStringLiteral("?"),
                                            w ? w->objectName() : QString());
     // A table's cells are its own business.
-    if (iface->role() == QAccessible::Table || iface->role() == QAccessible::ComboBox || iface->role() == QAccessible::SpinBox)
+    if (iface->role() == QAccessible::Table || iface->role() == QAccessible::ComboBox ||
+        iface->role() == QAccessible::SpinBox)
         return;
     for (int i = 0; i < iface->childCount(); ++i)
         unnamed(iface->child(i), out, depth + 1);
@@ -81,7 +81,9 @@ TEST_F(AccessibleTest, EveryControlOfEveryPageHasAName) {
 // Names come from the group and the label, units go to the description, and
 // our painted controls tell their state and value.
 TEST_F(AccessibleTest, NamesUnitsStatesAndValues) {
-    auto iface = [&](const char* name) { return QAccessible::queryAccessibleInterface(controls().widget(QString::fromLatin1(name))); };
+    auto iface = [&](const char* name) {
+        return QAccessible::queryAccessibleInterface(controls().widget(QString::fromLatin1(name)));
+    };
     struct Named {
         const char* control;
         const char* name;
@@ -103,12 +105,14 @@ TEST_F(AccessibleTest, NamesUnitsStatesAndValues) {
 
     // An LED says its state in words, a numbered one its number.
     ctl::Led* led = controls().led(QStringLiteral("ledUnbal_af"));
-    EXPECT_EQ(iface("ledUnbal_af")->text(QAccessible::Name), QStringLiteral("Alarms, Current Unbalance: off"));
+    EXPECT_EQ(iface("ledUnbal_af")->text(QAccessible::Name),
+              QStringLiteral("Alarms, Current Unbalance: off"));
     led->setActive(true);
     EXPECT_EQ(iface("ledUnbal_af")->text(QAccessible::Name), QStringLiteral("Alarms, Current Unbalance: on"));
     EXPECT_TRUE(iface("ledUnbal_af")->state().checked);
     EXPECT_EQ(iface("ledUnbal_af")->role(), QAccessible::StaticText);
-    EXPECT_EQ(iface("iLedRel_4")->text(QAccessible::Name), QStringLiteral("Relays and Inputs, Output relays 4: off"));
+    EXPECT_EQ(iface("iLedRel_4")->text(QAccessible::Name),
+              QStringLiteral("Relays and Inputs, Output relays 4: off"));
 
     // A gauge gives its value and range.
     auto* gauge = controls().get<ctl::AngularGauge>(QStringLiteral("iAgI_Load"));
@@ -127,7 +131,9 @@ TEST_F(AccessibleTest, NamesUnitsStatesAndValues) {
     // A table tells its column headers, taken from its header row.
     QAccessibleTableInterface* table = iface("sgFaultHist")->tableInterface();
     ASSERT_NE(table, nullptr);
-    QAccessibleInterface* dateHeader = table->cellAt(0, 2) ? table->cellAt(0, 2)->tableCellInterface()->columnHeaderCells().value(0) : nullptr;
+    QAccessibleInterface* dateHeader =
+        table->cellAt(0, 2) ? table->cellAt(0, 2)->tableCellInterface()->columnHeaderCells().value(0)
+                            : nullptr;
     ASSERT_NE(dateHeader, nullptr);
     EXPECT_EQ(dateHeader->text(QAccessible::Name), QStringLiteral("Date"));
 }

@@ -20,7 +20,7 @@
 #include <QTest>
 
 class KeyboardTest : public PagesFixture {
-protected:
+  protected:
     QString current() { return pages()->currentWidget()->objectName(); }
     QString menuLetters() {
         QString out;
@@ -86,9 +86,8 @@ TEST_F(KeyboardTest, EveryPushButtonHasItsOwnAltLetterOnItsCaption) {
         for (QPushButton* b : without)
             for (const QChar c : b->text().toLower())
                 if (c >= u'a' && c <= u'z' && !(used + menus).contains(c))
-                    ADD_FAILURE() << "no letter: " << qPrintable(b->objectName()) << " \"" << qPrintable(b->text())
-                                  << "\" (free: " << char(c.unicode()) << ")";
-
+                    ADD_FAILURE() << "no letter: " << qPrintable(b->objectName()) << " \""
+                                  << qPrintable(b->text()) << "\" (free: " << char(c.unicode()) << ")";
     }
 }
 
@@ -99,7 +98,8 @@ TEST_F(KeyboardTest, AltLetterPressesTheButtonAndTheUnderlineFollowsTheCaption) 
     const QChar m = ctl::mnemonicOf(trip);
     ASSERT_FALSE(m.isNull());
     QTest::keyClick(form.get(), Qt::Key(Qt::Key_A + (m.unicode() - u'a')), Qt::AltModifier);
-    EXPECT_EQ(controls().get<ctl::AnalogDisplay>(QStringLiteral("iAD_TripTime"))->text(), QStringLiteral("10.0"));
+    EXPECT_EQ(controls().get<ctl::AnalogDisplay>(QStringLiteral("iAD_TripTime"))->text(),
+              QStringLiteral("10.0"));
     EXPECT_EQ(QApplication::focusWidget(), trip);
     EXPECT_EQ(ctl::mnemonicIndex(QStringLiteral("Start queing"), u's'), 0);
     EXPECT_EQ(ctl::mnemonicIndex(QStringLiteral("Read settings from relay"), u's'), 5); // a word start first
@@ -116,13 +116,11 @@ TEST_F(KeyboardTest, AltLetterPressesTheButtonAndTheUnderlineFollowsTheCaption) 
 TEST_F(KeyboardTest, EscClosesEveryDialogAndEnterConfirms) {
     QStringList stayed;
     for (QDialog* d : form->findChildren<QDialog*>()) {
-        if (d == &form->frmProgress())
-            continue;
+        if (d == &form->frmProgress()) continue;
         d->show();
         QApplication::setActiveWindow(d);
         QTest::keyClick(d, Qt::Key_Escape);
-        if (d->isVisible())
-            stayed << d->objectName();
+        if (d->isVisible()) stayed << d->objectName();
         d->hide();
     }
     EXPECT_EQ(stayed, QStringList());

@@ -23,8 +23,7 @@ bool container(const QWidget* w) {
 QWidget* controlOf(QWidget* w, QWidget* page) {
     QWidget* control = w;
     for (QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget())
-        if (!container(p))
-            control = p;
+        if (!container(p)) control = p;
     return control;
 }
 
@@ -33,7 +32,10 @@ QString describe(QWidget* w, QWidget* page) {
     QString name = w->objectName();
     for (QWidget* p = w; name.isEmpty() && p && p != page; p = p->parentWidget())
         name = p->objectName().isEmpty() ? QString() : QStringLiteral("in ") + p->objectName();
-    return QStringLiteral("%1 %2 (%3,%4)").arg(QString::fromLatin1(w->metaObject()->className()), name).arg(r.x()).arg(r.y());
+    return QStringLiteral("%1 %2 (%3,%4)")
+        .arg(QString::fromLatin1(w->metaObject()->className()), name)
+        .arg(r.x())
+        .arg(r.y());
 }
 
 } // namespace
@@ -55,10 +57,10 @@ TEST_F(TabWalkTest, TabReachesEveryControlOfEveryPageOnceInReadingOrder) {
             // arrows choose within it).
             if (auto* radio = qobject_cast<QRadioButton*>(w); radio && !radio->isChecked()) {
                 bool chosenSibling = false;
-                for (QRadioButton* other : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+                for (QRadioButton* other :
+                     radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
                     chosenSibling = chosenSibling || other->isChecked();
-                if (chosenSibling)
-                    continue;
+                if (chosenSibling) continue;
             }
             expected.insert(controlOf(w, page));
         }
@@ -71,7 +73,8 @@ TEST_F(TabWalkTest, TabReachesEveryControlOfEveryPageOnceInReadingOrder) {
             QWidget* now = QApplication::focusWidget();
             if (!now || !page->isAncestorOf(now)) {
                 if (reached.isEmpty() && !expected.isEmpty())
-                    problems << QStringLiteral("Tab went to ") + (now ? describe(now, form.get()) : QStringLiteral("nothing"));
+                    problems << QStringLiteral("Tab went to ") +
+                                    (now ? describe(now, form.get()) : QStringLiteral("nothing"));
                 break;
             }
             QWidget* control = controlOf(now, page);
@@ -87,15 +90,14 @@ TEST_F(TabWalkTest, TabReachesEveryControlOfEveryPageOnceInReadingOrder) {
                 const bool down = b.top() >= a.top() - 4;
                 const bool nextColumn = b.left() >= a.right() - 4;
                 if (!down && !nextColumn)
-                    problems << QStringLiteral("back up: ") + describe(before, page) + QStringLiteral(" -> ") +
-                                    describe(control, page);
+                    problems << QStringLiteral("back up: ") + describe(before, page) +
+                                    QStringLiteral(" -> ") + describe(control, page);
             }
             reached.append(control);
         }
         QStringList missed;
         for (QWidget* w : expected)
-            if (!reached.contains(w))
-                missed << describe(w, page);
+            if (!reached.contains(w)) missed << describe(w, page);
         missed.sort();
         EXPECT_EQ(missed, QStringList());
         EXPECT_EQ(problems, QStringList());

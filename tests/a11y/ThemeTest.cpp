@@ -17,12 +17,14 @@
 #include <QMenu>
 
 class ThemeTest : public PagesFixture {
-protected:
+  protected:
     void TearDown() override {
         ctl::applyTheme(ctl::Theme::System);
         PagesFixture::TearDown();
     }
-    QAction* choice(const char* name) { return controls().action(QStringLiteral("Theme") + QLatin1String(name) + u'1'); }
+    QAction* choice(const char* name) {
+        return controls().action(QStringLiteral("Theme") + QLatin1String(name) + u'1');
+    }
 };
 
 TEST_F(ThemeTest, ChosenThemeIsAppliedSaidAndKeptForTheNextStart) {
@@ -66,16 +68,13 @@ struct Pair {
 QList<Pair> colourPairs(QWidget* page, QWidget* window) {
     QList<Pair> out;
     for (QWidget* w : page->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(window) || !w->isEnabled())
-            continue;
+        if (!w->isVisibleTo(window) || !w->isEnabled()) continue;
         const QPalette pal = w->palette();
         if (auto* led = qobject_cast<ctl::Led*>(w)) {
-            if (led->centerText().isEmpty())
-                continue;
+            if (led->centerText().isEmpty()) continue;
             for (bool on : {false, true}) {
                 QColor fill = on ? led->activeColor() : led->inactiveColor();
-                if (!fill.isValid())
-                    fill = pal.color(QPalette::Window);
+                if (!fill.isValid()) fill = pal.color(QPalette::Window);
                 out.append({w->objectName() + (on ? QStringLiteral(" on") : QStringLiteral(" off")),
                             ctl::Led::textColorOn(fill), fill});
             }
@@ -105,7 +104,9 @@ TEST_F(ThemeTest, EveryLabelAndValueFieldIsLegibleInBothPalettes) {
             for (const Pair& p : colourPairs(content(i), form.get())) {
                 const double ratio = ctl::contrastRatio(p.text, p.background);
                 if (ratio < 4.5)
-                    poor << QStringLiteral("%1 %2 on %3: %4").arg(p.what, p.text.name(), p.background.name()).arg(ratio, 0, 'f', 2);
+                    poor << QStringLiteral("%1 %2 on %3: %4")
+                                .arg(p.what, p.text.name(), p.background.name())
+                                .arg(ratio, 0, 'f', 2);
             }
             EXPECT_EQ(poor, QStringList());
         }
@@ -119,20 +120,25 @@ TEST_F(ThemeTest, StatesAreToldInWordsToo) {
     EXPECT_EQ(led->stateText(), QStringLiteral("Alarms, Current Unbalance: off"));
     led->setActive(true);
     EXPECT_EQ(led->stateText(), QStringLiteral("Alarms, Current Unbalance: on"));
-    EXPECT_EQ(controls().led(QStringLiteral("iLedRel_4"))->stateText(), QStringLiteral("Relays and Inputs, Output relays 4: off"));
+    EXPECT_EQ(controls().led(QStringLiteral("iLedRel_4"))->stateText(),
+              QStringLiteral("Relays and Inputs, Output relays 4: off"));
 
     QWidget* imax = controls().widget(QStringLiteral("mbImaxLevel"));
     struct Case {
         QColor colour;
         const char* tip;
-    } cases[] = {{live::ui::lime(), "Within limits"}, {live::ui::yellow(), "Warning level"},
-                 {live::ui::red(), "Trip level"}, {live::ui::windowColor(), ""}};
+    } cases[] = {{live::ui::lime(), "Within limits"},
+                 {live::ui::yellow(), "Warning level"},
+                 {live::ui::red(), "Trip level"},
+                 {live::ui::windowColor(), ""}};
     for (const Case& c : cases) {
         live::ui::setFieldColor(imax, c.colour);
         EXPECT_EQ(imax->toolTip(), QString::fromLatin1(c.tip));
     }
     live::ui::setFieldColor(imax, live::ui::yellow());
-    EXPECT_TRUE(QAccessible::queryAccessibleInterface(imax)->text(QAccessible::Description).endsWith(QLatin1String("Warning level")));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(imax)
+                    ->text(QAccessible::Description)
+                    .endsWith(QLatin1String("Warning level")));
 }
 
 // Our painted plots and bars take their field and text colours from the

@@ -5,14 +5,14 @@
 #include "link/CommSetup.h"
 #include "support/Fixture.h"
 
-#include <QKeyEvent>
 #include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QCloseEvent>
-#include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -67,7 +67,8 @@ TEST_F(MainWindowTest, WindowDesign) {
     EXPECT_FALSE(controls().isEnabled(QStringLiteral("sbDisconnect")));
     EXPECT_FALSE(controls().isEnabled(QStringLiteral("sbDownloadSettings")));
     EXPECT_EQ(controls().action(QStringLiteral("sbUploadSettings"))->toolTip(), QStringLiteral("Download settings to relay"));
-    EXPECT_EQ(controls().action(QStringLiteral("sbDownloadSettings"))->toolTip(), QStringLiteral("Upload setting from relay"));
+    EXPECT_EQ(controls().action(QStringLiteral("sbDownloadSettings"))->toolTip(),
+              QStringLiteral("Upload setting from relay"));
     // Menus in order, each with its mnemonic.
     QStringList menus;
     for (QAction* a : form->menuBar()->actions())
@@ -284,7 +285,8 @@ TEST_F(MainWindowTest, ApplicationFolderFiles) {
 
     // No date of a last audit (empty lines, or the placeholder of earlier
     // default files): the date is today's.
-    for (const QByteArray& date : {QByteArray("\n\n\n"), QByteArray("2000\n1\n1\n"), QByteArray("2024\n2\n30\n")}) {
+    for (const QByteArray& date :
+         {QByteArray("\n\n\n"), QByteArray("2000\n1\n1\n"), QByteArray("2024\n2\n30\n")}) {
         SCOPED_TRACE(date.toStdString());
         writeFile("AuditDetails.dat", "Site A\nSite B\nReason X\nSub C\nMCC D\nFG E\n" + date);
         const QDate before = QDate::currentDate();

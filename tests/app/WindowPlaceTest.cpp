@@ -43,7 +43,8 @@ TEST_F(WindowPlaceTest, GeometryAndMaximisedStateComeBackOnTheNextStart) {
     form->setGeometry(30, 40, 500, 420);
     const QRect placed = form->geometry();
     EXPECT_TRUE(form->close());
-    EXPECT_EQ(ctl::readIniValue(ini, QLatin1String(TForm1::kMaximizedKey)).toString(), QStringLiteral("false"));
+    EXPECT_EQ(ctl::readIniValue(ini, QLatin1String(TForm1::kMaximizedKey)).toString(),
+              QStringLiteral("false"));
     // Binary state is kept as text.
     const QString geometry = ctl::readIniValue(ini, QLatin1String(TForm1::kGeometryKey)).toString();
     EXPECT_FALSE(QByteArray::fromBase64(geometry.toLatin1()).isEmpty());
@@ -56,13 +57,15 @@ TEST_F(WindowPlaceTest, GeometryAndMaximisedStateComeBackOnTheNextStart) {
 
     form->showMaximized();
     EXPECT_TRUE(form->close());
-    EXPECT_EQ(ctl::readIniValue(ini, QLatin1String(TForm1::kMaximizedKey)).toString(), QStringLiteral("true"));
+    EXPECT_EQ(ctl::readIniValue(ini, QLatin1String(TForm1::kMaximizedKey)).toString(),
+              QStringLiteral("true"));
     makeForm(true);
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
     form->show();
     EXPECT_TRUE(form->isMaximized());
     // Other keys of the file stay.
-    EXPECT_EQ(ctl::writeIniValues(ini, {{QStringLiteral("link/lastPort"), QStringLiteral("ttyUSB3")}}), QString());
+    EXPECT_EQ(ctl::writeIniValues(ini, {{QStringLiteral("link/lastPort"), QStringLiteral("ttyUSB3")}}),
+              QString());
     EXPECT_TRUE(form->close());
     EXPECT_EQ(ctl::readIniValue(ini, QStringLiteral("link/lastPort")).toString(), QStringLiteral("ttyUSB3"));
 }

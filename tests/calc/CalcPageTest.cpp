@@ -70,17 +70,36 @@ TEST_F(CalcPageTest, EditsStartWithTheirTextsLengthsAndHints) {
         int digits;
         const char* hint;
     } edits[] = {
-        {"ebCurrent", "0", 3, "0 to 999% of full load"}, {"ebCurve", "10", 2, "Time = 5 to 35 sec"},
-        {"ebTC_Used", "0", 3, "Thermal capacity = 0 to 100%"}, {"ebInit_TC", "0", 2, "Start value"},
-        {"ebFinTC", "0", 2, "Target value"}, {"ebMotorRC", "10", 3, "Time constant of motor"},
-        {"ebPowerRating", "0", 4, ""}, {"ebSupplyVoltLine", "400", 4, ""}, {"ebPowerFactor", "85", 3, ""},
-        {"ebEffeciency", "90", 3, ""}, {"ebFullLoad", "0", 0, ""}, {"ebRelMod", "0", 0, ""},
-        {"ebPrim", "1", 3, ""}, {"ebSec", "1", 1, ""}, {"ebMLC_set", "0", 0, ""},
-        {"ebLockRotorCurrentLev", "600", 0, ""}, {"ebLockRotorTime", "0", 0, ""},
-        {"ebActual_EL", "0", 0, ""}, {"ebSetting_EL", "250", 0, ""}, {"ebTimeMultiplier_EL", "0.1", 0, ""},
-        {"ebLoad_1", "0", 0, ""}, {"ebLoad_4", "0", 0, ""}, {"ebTime_1", "0", 0, ""},
-        {"ebTime_4", "0", 0, ""}, {"ebPwrDisip", "0", 4, ""}, {"ebPF_1", "0", 2, ""}, {"ebPF_2", "90", 2, ""},
-        {"ebVolt", "0", 4, ""}, {"ebFreq", "50", 2, ""}, {"ebCap", "0", 0, ""},
+        {"ebCurrent", "0", 3, "0 to 999% of full load"},
+        {"ebCurve", "10", 2, "Time = 5 to 35 sec"},
+        {"ebTC_Used", "0", 3, "Thermal capacity = 0 to 100%"},
+        {"ebInit_TC", "0", 2, "Start value"},
+        {"ebFinTC", "0", 2, "Target value"},
+        {"ebMotorRC", "10", 3, "Time constant of motor"},
+        {"ebPowerRating", "0", 4, ""},
+        {"ebSupplyVoltLine", "400", 4, ""},
+        {"ebPowerFactor", "85", 3, ""},
+        {"ebEffeciency", "90", 3, ""},
+        {"ebFullLoad", "0", 0, ""},
+        {"ebRelMod", "0", 0, ""},
+        {"ebPrim", "1", 3, ""},
+        {"ebSec", "1", 1, ""},
+        {"ebMLC_set", "0", 0, ""},
+        {"ebLockRotorCurrentLev", "600", 0, ""},
+        {"ebLockRotorTime", "0", 0, ""},
+        {"ebActual_EL", "0", 0, ""},
+        {"ebSetting_EL", "250", 0, ""},
+        {"ebTimeMultiplier_EL", "0.1", 0, ""},
+        {"ebLoad_1", "0", 0, ""},
+        {"ebLoad_4", "0", 0, ""},
+        {"ebTime_1", "0", 0, ""},
+        {"ebTime_4", "0", 0, ""},
+        {"ebPwrDisip", "0", 4, ""},
+        {"ebPF_1", "0", 2, ""},
+        {"ebPF_2", "90", 2, ""},
+        {"ebVolt", "0", 4, ""},
+        {"ebFreq", "50", 2, ""},
+        {"ebCap", "0", 0, ""},
     };
     for (const Edit& e : edits) {
         QLineEdit* edit = controls().edit(QString::fromLatin1(e.name));
@@ -174,44 +193,89 @@ TEST_F(CalcPageTest, BadInputClearsTheAnswerAndFocusesTheEdit) {
         const char* message;
         const char* focus;
     } cases[] = {
-        {{{"ebCurrent", "600"}, {"ebCurve", "10"}, {"ebTC_Used", "0"}}, {{"ebTC_Used", "120"}},
-         &config::CalcPage::calcTripTimeClick, "iAD_TripTime", "Value is out of range !\rRange = 0 to 100",
+        {{{"ebCurrent", "600"}, {"ebCurve", "10"}, {"ebTC_Used", "0"}},
+         {{"ebTC_Used", "120"}},
+         &config::CalcPage::calcTripTimeClick,
+         "iAD_TripTime",
+         "Value is out of range !\rRange = 0 to 100",
          "ebTC_Used"},
-        {{{"ebCurrent", "600"}, {"ebCurve", "10"}, {"ebTC_Used", "0"}}, {{"ebCurrent", "6OO"}},
-         &config::CalcPage::calcTripTimeClick, "iAD_TripTime", "Please enter only digits !", "ebCurrent"},
+        {{{"ebCurrent", "600"}, {"ebCurve", "10"}, {"ebTC_Used", "0"}},
+         {{"ebCurrent", "6OO"}},
+         &config::CalcPage::calcTripTimeClick,
+         "iAD_TripTime",
+         "Please enter only digits !",
+         "ebCurrent"},
         // Two digits: "100" is refused with the field's range, never cut to "10".
-        {{{"ebCurrent", "600"}, {"ebCurve", "10"}, {"ebTC_Used", "0"}}, {{"ebCurve", "100"}},
-         &config::CalcPage::calcTripTimeClick, "iAD_TripTime", "Value is out of range !\rRange = 0 to 99", "ebCurve"},
-        {{{"ebInit_TC", "80"}, {"ebFinTC", "60"}}, {{"ebInit_TC", "0"}}, &config::CalcPage::bCalcCoolingTimeClick,
-         "iaCoolingTime", "Value is out of range !\rRange = 1 to 99", "ebInit_TC"},
-        {{{"ebInit_TC", "80"}, {"ebFinTC", "60"}}, {{"ebInit_TC", "100"}}, &config::CalcPage::bCalcCoolingTimeClick,
-         "iaCoolingTime", "Value is out of range !\rRange = 1 to 99", "ebInit_TC"},
-        {{{"ebPowerRating", "75"}, {"ebPowerFactor", "85"}}, {{"ebPowerFactor", ""}},
-         &config::CalcPage::bCurrentCalcClick, "iaLineCurrent", "Please enter only digits !", "ebPowerFactor"},
-        {{{"ebPowerRating", "75"}, {"ebPowerFactor", "85"}}, {{"ebPowerRating", "10000"}},
-         &config::CalcPage::bCurrentCalcClick, "iaLineCurrent", "Value is out of range !\rRange = 0 to 9999",
+        {{{"ebCurrent", "600"}, {"ebCurve", "10"}, {"ebTC_Used", "0"}},
+         {{"ebCurve", "100"}},
+         &config::CalcPage::calcTripTimeClick,
+         "iAD_TripTime",
+         "Value is out of range !\rRange = 0 to 99",
+         "ebCurve"},
+        {{{"ebInit_TC", "80"}, {"ebFinTC", "60"}},
+         {{"ebInit_TC", "0"}},
+         &config::CalcPage::bCalcCoolingTimeClick,
+         "iaCoolingTime",
+         "Value is out of range !\rRange = 1 to 99",
+         "ebInit_TC"},
+        {{{"ebInit_TC", "80"}, {"ebFinTC", "60"}},
+         {{"ebInit_TC", "100"}},
+         &config::CalcPage::bCalcCoolingTimeClick,
+         "iaCoolingTime",
+         "Value is out of range !\rRange = 1 to 99",
+         "ebInit_TC"},
+        {{{"ebPowerRating", "75"}, {"ebPowerFactor", "85"}},
+         {{"ebPowerFactor", ""}},
+         &config::CalcPage::bCurrentCalcClick,
+         "iaLineCurrent",
+         "Please enter only digits !",
+         "ebPowerFactor"},
+        {{{"ebPowerRating", "75"}, {"ebPowerFactor", "85"}},
+         {{"ebPowerRating", "10000"}},
+         &config::CalcPage::bCurrentCalcClick,
+         "iaLineCurrent",
+         "Value is out of range !\rRange = 0 to 9999",
          "ebPowerRating"},
-        {{{"ebFullLoad", "142"}, {"ebRelMod", "5"}, {"ebPrim", "150"}, {"ebSec", "5"}}, {{"ebSec", "0"}},
-         &config::CalcPage::bCalc_MLCClick, "ebMLC_set", "Please check Model / CT Ratio !", "ebSec"},
-        {{{"ebLockRotorCurrentLev", "600"}, {"ebLockRotorTime", "45"}}, {{"ebLockRotorCurrentLev", "100"}},
-         &config::CalcPage::bCalcCurveClassClick, "ebCurveClassValue", "Value is out of range !\rMust be above 100",
+        {{{"ebFullLoad", "142"}, {"ebRelMod", "5"}, {"ebPrim", "150"}, {"ebSec", "5"}},
+         {{"ebSec", "0"}},
+         &config::CalcPage::bCalc_MLCClick,
+         "ebMLC_set",
+         "Please check Model / CT Ratio !",
+         "ebSec"},
+        {{{"ebLockRotorCurrentLev", "600"}, {"ebLockRotorTime", "45"}},
+         {{"ebLockRotorCurrentLev", "100"}},
+         &config::CalcPage::bCalcCurveClassClick,
+         "ebCurveClassValue",
+         "Value is out of range !\rMust be above 100",
          "ebLockRotorCurrentLev"},
-        {{{"ebActual_EL", "500"}, {"ebTimeMultiplier_EL", "0.1"}}, {{"ebTimeMultiplier_EL", "0"}},
-         &config::CalcPage::bCalcEL_TripTimeClick, "iAD_TripTimeEL", "Value is out of range !\rMust be above 0",
+        {{{"ebActual_EL", "500"}, {"ebTimeMultiplier_EL", "0.1"}},
+         {{"ebTimeMultiplier_EL", "0"}},
+         &config::CalcPage::bCalcEL_TripTimeClick,
+         "iAD_TripTimeEL",
+         "Value is out of range !\rMust be above 0",
          "ebTimeMultiplier_EL"},
-        {{{"ebLoad_1", "50"}, {"ebTime_1", "10"}}, {{"ebTime_1", "0"}}, &config::CalcPage::bCalcIrmsClick, "iADI_rms",
-         "Value is out of range !\rAt least one time must be above 0", "ebTime_1"},
+        {{{"ebLoad_1", "50"}, {"ebTime_1", "10"}},
+         {{"ebTime_1", "0"}},
+         &config::CalcPage::bCalcIrmsClick,
+         "iADI_rms",
+         "Value is out of range !\rAt least one time must be above 0",
+         "ebTime_1"},
         {{{"ebPwrDisip", "100"}, {"ebPF_1", "80"}, {"ebPF_2", "95"}, {"ebVolt", "400"}, {"ebFreq", "50"}},
-         {{"ebPF_2", "80"}}, &config::CalcPage::bPwrFactorCorrClick, "ebCap", "Target power factor must be bigger.",
+         {{"ebPF_2", "80"}},
+         &config::CalcPage::bPwrFactorCorrClick,
+         "ebCap",
+         "Target power factor must be bigger.",
          "ebPF_2"},
         {{{"ebPwrDisip", "100"}, {"ebPF_1", "80"}, {"ebPF_2", "95"}, {"ebVolt", "400"}, {"ebFreq", "50"}},
-         {{"ebFreq", "100"}}, &config::CalcPage::bPwrFactorCorrClick, "ebCap",
-         "Value is out of range !\rRange = 0 to 99", "ebFreq"},
+         {{"ebFreq", "100"}},
+         &config::CalcPage::bPwrFactorCorrClick,
+         "ebCap",
+         "Value is out of range !\rRange = 0 to 99",
+         "ebFreq"},
     };
     auto result = [&](const char* name) {
         QWidget* w = controls().widget(QString::fromLatin1(name));
-        if (auto* d = qobject_cast<ctl::AnalogDisplay*>(w))
-            return d->text();
+        if (auto* d = qobject_cast<ctl::AnalogDisplay*>(w)) return d->text();
         return qobject_cast<QLineEdit*>(w)->text();
     };
     for (const Case& c : cases) {
@@ -231,8 +295,10 @@ TEST_F(CalcPageTest, BadInputClearsTheAnswerAndFocusesTheEdit) {
     // as the user may have typed it.
     EXPECT_EQ(text("ebFullLoad"), QStringLiteral("142"));
     // A refused RMS load is not left red.
-    EXPECT_FALSE(controls().get<ctl::AnalogDisplay>(QStringLiteral("iADI_rms"))->styleSheet().contains(
-        QLatin1String("red")));
+    EXPECT_FALSE(controls()
+                     .get<ctl::AnalogDisplay>(QStringLiteral("iADI_rms"))
+                     ->styleSheet()
+                     .contains(QLatin1String("red")));
     form->hide();
 }
 
@@ -376,9 +442,10 @@ TEST_F(CalcPageTest, CurveClassPanelsClampIntoTheEditorsRange) {
         // The time holds two digits: "100" is refused with that range.
         set({{c.level, "600"}, {c.time, "100"}});
         (panels().*c.calc)();
-        EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("Value is out of range !\rMust be above 100"),
-                                                QStringLiteral("Please fill in all data fields (only digits) !"),
-                                                QStringLiteral("Value is out of range !\rRange = 0 to 99")}));
+        EXPECT_EQ(dialogs.texts(),
+                  (QStringList{QStringLiteral("Value is out of range !\rMust be above 100"),
+                               QStringLiteral("Please fill in all data fields (only digits) !"),
+                               QStringLiteral("Value is out of range !\rRange = 0 to 99")}));
         EXPECT_EQ(target->value(), 15);
         EXPECT_TRUE(st().SettingsSaved);
         EXPECT_TRUE(panel->isVisibleTo(panel->parentWidget()));

@@ -195,7 +195,7 @@ TEST_F(RecordsPageTest, EmptySlotsAdvanceAndStopKeepsWholeLinesWhileLateRecordsT
     }
     const QString path = startUpload(14);
     EXPECT_EQ(bar("pbEventDownload"), 0);
-    feed(ePayload({1386, 0})); // empty slot: no line
+    feed(ePayload({1386, 0}));            // empty slot: no line
     EXPECT_EQ(bar("pbEventDownload"), 7); // 1 of 14
     Ev e{1387, 2};
     feed(ePayload(e));
@@ -543,8 +543,8 @@ TEST_F(RecordsPageTest, FaultFileWithTheSettingsSummary) {
 
     dialogs.fileAnswers.enqueue(dir.filePath(QStringLiteral("faults")));
     ASSERT_TRUE(fl().bSaveFaultRecsClick());
-    EXPECT_EQ(form->StatusBar1().note(),
-              QStringLiteral("Saved to ") + QDir::toNativeSeparators(dir.filePath(QStringLiteral("faults.xls"))));
+    EXPECT_EQ(form->StatusBar1().note(), QStringLiteral("Saved to ") + QDir::toNativeSeparators(dir.filePath(
+                                                                           QStringLiteral("faults.xls"))));
     ASSERT_EQ(dialogs.fileAsked.size(), 1);
     EXPECT_EQ(dialogs.fileAsked[0],
               (QStringList{"Save fault records to disk",

@@ -137,12 +137,16 @@ TEST_F(CalibrationPageTest, TransmitRefusesUntilConnectedUnlockedAndEveryFieldIs
     EXPECT_EQ(tick().mid(0, 2),
               (QList<QByteArray>{"*C100100100100100100100060040""00001234""000#", "*?C#"}));
     // The relay confirms nothing; its read-back ends the transmit.
-    feed("C100100100100100100100060040""00001234""000");
+    feed("C100100100100100100100060040"
+         "00001234"
+         "000");
     EXPECT_EQ(form->StatusBar1().note(),
               QStringLiteral("Calibration settings sent; the page shows what the relay read back"));
     // Another C record (a read) says nothing more.
     form->StatusBar1().setNote(QString());
-    feed("C100100100100100100100060040""00001234""000");
+    feed("C100100100100100100100060040"
+         "00001234"
+         "000");
     EXPECT_EQ(form->StatusBar1().note(), QString());
 }
 
@@ -337,7 +341,8 @@ TEST_F(CalibrationPageTest, CalibrationFilesThroughThePage) {
     dialogs.fileAnswers.enqueue(path); // no extension typed: ".cal" is added
     button("bWriteCalbDisk")->click();
     EXPECT_EQ(dialogs.texts(), QStringList{});
-    EXPECT_EQ(form->StatusBar1().note(), QStringLiteral("Saved to ") + QDir::toNativeSeparators(path + ".cal"));
+    EXPECT_EQ(form->StatusBar1().note(),
+              QStringLiteral("Saved to ") + QDir::toNativeSeparators(path + ".cal"));
     QFile saved(path + QStringLiteral(".cal"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("92\r\n100\r\n100\r\n140\r\n60\r\n40\r\n4711\r\n"));

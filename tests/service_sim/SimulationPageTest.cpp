@@ -485,8 +485,8 @@ TEST_F(SimulationPageTest, SequenceFilesRoundTrip) {
     dialogs.fileAnswers.enqueue(dir.filePath(QStringLiteral("seq"))); // ".sim" is added
     page().bSaveSimSeqClick();
     ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("seq.sim"))));
-    EXPECT_EQ(form->StatusBar1().note(),
-              QStringLiteral("Saved to ") + QDir::toNativeSeparators(dir.filePath(QStringLiteral("seq.sim"))));
+    EXPECT_EQ(form->StatusBar1().note(), QStringLiteral("Saved to ") + QDir::toNativeSeparators(dir.filePath(
+                                                                           QStringLiteral("seq.sim"))));
 
     makeForm(true);
     connectIdle();

@@ -120,8 +120,8 @@ TEST_F(SettingsFlowTest, SaveDestinationsAndFlag) {
     dialogs.fileAnswers.enqueue(dir.filePath(QStringLiteral("pump")));
     EXPECT_TRUE(cmd().ExportVQSettings1Click());
     EXPECT_TRUE(st().SettingsSaved);
-    EXPECT_EQ(form->StatusBar1().note(),
-              QStringLiteral("Saved to ") + QDir::toNativeSeparators(dir.filePath(QStringLiteral("pump.set"))));
+    EXPECT_EQ(form->StatusBar1().note(), QStringLiteral("Saved to ") + QDir::toNativeSeparators(dir.filePath(
+                                                                           QStringLiteral("pump.set"))));
     const QByteArray written = fileText(dir.filePath(QStringLiteral("pump.set")));
     EXPECT_EQ(written, joinLines(controls().memo(QStringLiteral("meFileHandler"))->lines()));
     EXPECT_EQ(splitLines(written).value(1).trimmed(), QStringLiteral("Vorquel Relay Settings"));
