@@ -184,6 +184,25 @@ void WriteSet::sbUploadSettingsClick() {
 void WriteSet::start() {
     s.st.massDownloadActive = true;
     s.st.massDownloadStep = 0;
+    m_report.clear();
+}
+
+void WriteSet::showReport() const {
+    if (m_report.isEmpty())
+        return;
+    s.status(QStringLiteral("Settings written: ") + m_report.join(QStringLiteral("; ")));
+    if (m_report.size() > 1)
+        s.dialogs->info(QStringLiteral("Settings To Write\r") + m_report.join(QStringLiteral("\r")));
+}
+
+void WriteSet::noteOutcome(const StepResult& r) {
+    const QString block = frmWriteSet->box(r.step)->text().remove(u'&');
+    if (!r.dialog)
+        m_report << QStringLiteral("%1: not written (refused)").arg(block);
+    else
+        m_report << QStringLiteral("%1: %2").arg(block, r.text.trimmed());
+    if (stepDone)
+        stepDone(r);
 }
 
 void WriteSet::stop() {
@@ -253,8 +272,7 @@ void WriteSet::runStep(int step) {
         watchOutcome();
         return;
     }
-    if (stepDone)
-        stepDone({step, false, false, {}});
+    noteOutcome({step, false, false, {}});
 }
 
 void WriteSet::watchOutcome() {
@@ -264,8 +282,7 @@ void WriteSet::watchOutcome() {
             return;
         m_watching = -1;
         const bool failed = s.progress->okEnabled();
-        if (stepDone)
-            stepDone({step, true, failed, s.progress->text()});
+        noteOutcome({step, true, failed, s.progress->text()});
         if (failed && !s.st.massDownloadActive && finished)
             finished();
     });

@@ -106,6 +106,13 @@ public:
     std::function<void(const StepResult&)> stepDone;
     // Called when the sequence ends (normally, by a failed write or a closed port).
     std::function<void()> finished;
+    // One line per block the sequence tried, with its outcome ("Logic:
+    // Transmitting logic complete", "Setting: not written (refused)"), so a
+    // refusal of one block is not read as the end of the whole write.
+    QStringList report() const { return m_report; }
+    // The report in the status bar, and as a message when more than one
+    // block was tried (the window's end of the sequence).
+    void showReport() const;
 
     // Refreshes the change notes beside the boxes and the Differences list.
     void refreshChanges();
@@ -120,6 +127,8 @@ private:
     Shell& s;
     bool m_writerPending = false; // a queued writer has not returned yet
     int m_watching = -1;          // step whose progress dialog is showing
+    QStringList m_report;
+    void noteOutcome(const StepResult& r);
 };
 
 } // namespace config

@@ -41,6 +41,9 @@ void installWriteSet(Shell& sh) {
         w->differencesOf[kExtCommsStep] = [ext] { return ext->differences(); };
     if (auto* access = sh.window->findChild<passwords::AccessControl*>())
         w->calibrationUnlocked = [access] { return !access->calibrationLocked(); };
+    // The window's report once the sequence ends: every block tried, with
+    // its outcome (the headless write sets its own).
+    w->finished = [w] { w->showReport(); };
     sh.uploadSettings = [w] { w->sbUploadSettingsClick(); };
     sh.massDownloadStep = [w] { w->massDownloadStepTick(); };
     sh.revisionAdjusters.push_back([w] { w->adjustToRevision(); });

@@ -160,6 +160,15 @@ TEST_F(WriteSetTest, RefusedWriteLetsTheNextStepFollowOnTheNextTick) {
     const QList<int> moved = runSequence();
     EXPECT_EQ(moved.first(), 2); // step 1 on the very next tick
     EXPECT_EQ(stepTexts().last(), QStringLiteral("4 Transmitting user detail complete"));
+
+    // The report names both blocks, so the refusal is not read as the whole write's end.
+    const QStringList report = {QStringLiteral("Setting: not written (refused)"),
+                                QStringLiteral("Drive description: Transmitting user detail complete")};
+    EXPECT_EQ(ws().report(), report);
+    dialogs.shown.clear();
+    ws().showReport();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Settings To Write\r") + report.join(QStringLiteral("\r"))});
+    EXPECT_EQ(form->StatusBar1().note(), QStringLiteral("Settings written: ") + report.join(QStringLiteral("; ")));
 }
 
 TEST_F(WriteSetTest, RelayThatDropsWritesStopsTheSequence) {
