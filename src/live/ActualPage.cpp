@@ -104,7 +104,8 @@ public:
         l->setActiveColor(onColor(tone));
         l->setInactiveColor(offColor(tone));
         l->setCenterText(centre);
-        l->setFixedSize(centre.isEmpty() ? QSize(16, 16) : QSize(22, 22));
+        // As large as the font needs (and its number inside).
+        l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         sh.controls.add(l);
         return l;
     }
