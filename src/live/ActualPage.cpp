@@ -206,6 +206,9 @@ public:
     Shell& sh;
 };
 
+// The page's gauges at least: 13 by 11 lines of their font.
+QSize gaugeLeast(const QWidget& gauge) { return QSize(13, 11) * gauge.fontMetrics().height(); }
+
 } // namespace
 
 void ActualValues::buildActualPage(QWidget* page) {
@@ -219,7 +222,7 @@ void ActualValues::buildActualPage(QWidget* page) {
 
     auto* load = new ctl::AngularGauge;
     load->setObjectName(QStringLiteral("iAgI_Load"));
-    load->setMinimumSize(180, 150);
+    load->setMinimumSize(gaugeLeast(*load));
     load->setUnit(QStringLiteral("%"));
     load->setPositionMax(120);
     load->setMajorTickCount(13);
@@ -245,7 +248,7 @@ void ActualValues::buildActualPage(QWidget* page) {
 
     auto* thermal = new ctl::AngularGauge;
     thermal->setObjectName(QStringLiteral("iagThermalCap"));
-    thermal->setMinimumSize(180, 150);
+    thermal->setMinimumSize(gaugeLeast(*thermal));
     thermal->setUnit(QStringLiteral("%"));
     thermal->setPositionMax(100);
     thermal->setMajorTickCount(11);
@@ -265,7 +268,7 @@ void ActualValues::buildActualPage(QWidget* page) {
 
     auto* volts = new ctl::AngularGauge;
     volts->setObjectName(QStringLiteral("iAgPhaseVolt"));
-    volts->setMinimumSize(180, 150);
+    volts->setMinimumSize(gaugeLeast(*volts));
     volts->setUnit(QStringLiteral("V"));
     volts->setPositionMax(300);
     volts->setMajorTickCount(11);
