@@ -466,7 +466,7 @@ void ActualValues::buildActualPage(QWidget* page) {
     plot->addChannel(QStringLiteral("I red %"), QColor(220, 0, 0));
     plot->addChannel(QStringLiteral("I white %"), QColor(90, 90, 90));
     plot->addChannel(QStringLiteral("I blue %"), QColor(0, 0, 220));
-    plot->setMinimumHeight(180);
+    plot->setMinimumHeight(13 * plot->fontMetrics().height());
     sh.controls.add(plot);
     auto* plotRow = new QHBoxLayout;
     plotRow->addWidget(plot, 1);
