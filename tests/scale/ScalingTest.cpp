@@ -62,11 +62,19 @@ QString shownText(const QString& text) {
     return out;
 }
 
+// Its name, or its caption and where it is.
 QString nameOf(const QWidget* w) {
-    for (const QWidget* p = w; p; p = p->parentWidget())
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    QString caption;
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        caption = QStringLiteral("\"%1\" ").arg(l->text());
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        caption = QStringLiteral("\"%1\" ").arg(b->text());
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
         if (!p->objectName().isEmpty())
-            return p == w ? p->objectName() : QStringLiteral("in ") + p->objectName();
-    return QString();
+            return caption + QStringLiteral("in ") + p->objectName();
+    return caption;
 }
 
 QString sizeText(const QSize& s) {
