@@ -116,7 +116,12 @@ void buildAuditPage(Shell& sh) {
     QFormLayout* forms[5];
     ctl::CaptionGroup* boxes[5] = {info, cubicle, auditBox, leds, general};
     for (int i = 0; i < 5; ++i)
-        forms[i] = new QFormLayout(boxes[i]);
+        forms[i] = i == int(Box::General) ? new QFormLayout : new QFormLayout(boxes[i]);
+    // A form layout gives a wrapped label only the height of its one-line
+    // shape: the general box's note goes below its form, in a box layout that
+    // gives it the lines its width needs.
+    auto* generalLay = new QVBoxLayout(general);
+    generalLay->addLayout(forms[int(Box::General)]);
     auto* statusLay = new QHBoxLayout(status);
     statusLay->addWidget(leds);
     statusLay->addWidget(general);
@@ -177,7 +182,8 @@ void buildAuditPage(Shell& sh) {
     auto* note = new QLabel(QStringLiteral("Do not use , as the CSV uses comma as delimeter!"));
     note->setObjectName(QStringLiteral("lblAuditCommentsNote"));
     note->setWordWrap(true);
-    forms[int(Box::General)]->addRow(note);
+    generalLay->addWidget(note);
+    generalLay->addStretch();
 
     for (const ButtonDef& b : kAuditButtons)
         forms[int(b.box)]->addRow(button(sh, b.name, b.caption));

@@ -218,11 +218,14 @@ void Settings::buildPage() {
     levels->setItem(0, 0, new QTableWidgetItem(QStringLiteral("      Fx")));
     levels->setItem(0, 1, new QTableWidgetItem(QStringLiteral("    Ix %")));
     levels->setMinimumHeight(11 * levels->verticalHeader()->defaultSectionSize() + 4);
+    // Columns and box in lines of the font: "f9 (540Hz)" fits at any text size.
+    const int em = levels->fontMetrics().height();
+    levels->horizontalHeader()->setDefaultSectionSize(7 * em);
     c.add(levels);
     auto* amplitudes = new QGroupBox(QStringLiteral("Harmonic Amplitudes"));
     auto* al = new QVBoxLayout(amplitudes);
     al->addWidget(levels);
-    amplitudes->setMaximumWidth(260);
+    amplitudes->setMaximumWidth(18 * em);
     s.page(QStringLiteral("tsSpectrum"))->layout()->addWidget(amplitudes);
 }
 

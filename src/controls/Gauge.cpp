@@ -20,7 +20,6 @@ AngularGauge::AngularGauge(QWidget* parent) : QWidget(parent) {
     // The cached dial holds the background too: a new needle position then
     // repaints the gauge alone, not the group and page behind it.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize(minimumSizeHint());
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
@@ -237,14 +236,16 @@ void AngularGauge::paintDial(QPainter& p) const {
     QFont f = font();
     f.setPointSizeF(qMax(6.0, f.pointSizeF() * 0.75));
     p.setFont(f);
+    // A label sits a line of its font inside its tick.
+    const int line = QFontMetrics(f, this).height();
     for (int i = 0; i < m_majorTicks; ++i) {
         const double v = m_min + span * i / (m_majorTicks - 1);
         const double a = qDegreesToRadians(angleOf(v));
         const QPointF dir(std::cos(a), -std::sin(a));
         p.drawLine(centre + dir * radius, centre + dir * (radius - band - 3));
-        const QPointF at = centre + dir * (radius - band - 14);
+        const QPointF at = centre + dir * (radius - band - 3 - line);
         const QString label = QString::number(v, 'g', 5);
-        const QRectF box(at.x() - 22, at.y() - 7, 44, 14);
+        const QRectF box(at.x() - 2 * line, at.y() - line / 2.0, 4 * line, line);
         p.drawText(box, Qt::AlignCenter, label);
     }
 

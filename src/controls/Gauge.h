@@ -34,8 +34,9 @@ public:
     double sectionEnd(int index) const;
     QColor sectionColor(int index) const;
 
-    QSize sizeHint() const override { return {170, 140}; }
-    QSize minimumSizeHint() const override { return {120, 100}; }
+    // In lines of its font, so the scale's labels keep their room at any text size.
+    QSize sizeHint() const override { return QSize(12, 10) * fontMetrics().height(); }
+    QSize minimumSizeHint() const override { return QSize(17, 14) * fontMetrics().height() / 2; }
 
 protected:
     void paintEvent(QPaintEvent*) override;

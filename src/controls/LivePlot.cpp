@@ -59,10 +59,13 @@ void LivePlot::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QFontMetrics fm = fontMetrics();
-    const int left = fm.horizontalAdvance(QStringLiteral("00000")) + 18;
+    const int left = fm.horizontalAdvance(QStringLiteral("00000")) + fm.height() + 4;
     const int top = fm.height() + 8;
     const int bottom = fm.height() * 2 + 8;
-    const int legend = 110;
+    // The legend as wide as its longest title, after the colour's swatch.
+    int legend = 0;
+    for (const QString& title : m_titles)
+        legend = qMax(legend, fm.horizontalAdvance(title) + 30);
     const QRect area(left, top, qMax(10, width() - left - legend - 8), qMax(10, height() - top - bottom));
 
     p.setPen(palette().color(QPalette::Text));
@@ -94,7 +97,8 @@ void LivePlot::paintEvent(QPaintEvent*) {
     for (int i = 0; i <= 4; ++i) {
         const int x = area.left() + area.width() * i / 4;
         const QDateTime t = start.addMSecs(qint64(m_spanSeconds) * 1000 * i / 4);
-        p.drawText(QRect(x - 40, area.bottom() + 2, 80, fm.height()), Qt::AlignHCenter,
+        const int labelW = fm.horizontalAdvance(QStringLiteral("00:00:00")) + fm.height();
+        p.drawText(QRect(x - labelW / 2, area.bottom() + 2, labelW, fm.height()), Qt::AlignHCenter,
                    t.toString(QStringLiteral("hh:mm:ss")));
     }
     p.drawText(QRect(area.left(), area.bottom() + fm.height() + 4, area.width(), fm.height()), Qt::AlignHCenter,

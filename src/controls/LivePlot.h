@@ -37,8 +37,9 @@ public:
     const Sample& sample(int i) const { return m_samples.at(size_t(i)); }
     void clear();
 
-    QSize sizeHint() const override { return {600, 200}; }
-    QSize minimumSizeHint() const override { return {300, 140}; }
+    // In lines of its font: the least keeps room for the six value labels.
+    QSize sizeHint() const override { return QSize(43, 14) * fontMetrics().height(); }
+    QSize minimumSizeHint() const override { return QSize(22, 9) * fontMetrics().height() + QSize(0, 16); }
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -9,9 +9,15 @@ namespace ctl {
 namespace {
 
 constexpr double kScaleMax = 100;
-constexpr int kMarginLeft = 40;  // room for the scale labels
-constexpr int kMarginTop = 8;
-constexpr int kMarginBottom = 36; // bar labels and the title
+
+// Room round the bars, from the font: the scale's labels on the left, half a
+// line above the top one, the bar labels and the title below.
+struct Margins {
+    int left, top, bottom;
+};
+Margins marginsFor(const QFontMetrics& fm) {
+    return {fm.horizontalAdvance(QStringLiteral("100%")) + 8, fm.height() / 2 + 1, 2 * fm.height() + 8};
+}
 
 double clipped(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, kScaleMax) : 0.0; }
 
@@ -75,10 +81,14 @@ void SpectrumBars::updateTimer() {
 }
 
 QSize SpectrumBars::sizeHint() const {
-    return {kMarginLeft + barCount() * (m_barWidth + m_spacing) + m_spacing, 220};
+    const Margins m = marginsFor(fontMetrics());
+    return {m.left + barCount() * (m_barWidth + m_spacing) + m_spacing, 16 * fontMetrics().height()};
 }
 
-QSize SpectrumBars::minimumSizeHint() const { return {kMarginLeft + barCount() * 12, 120}; }
+QSize SpectrumBars::minimumSizeHint() const {
+    const Margins m = marginsFor(fontMetrics());
+    return {m.left + barCount() * 12, m.top + m.bottom + 5 * fontMetrics().height()};
+}
 
 void SpectrumBars::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -86,10 +96,12 @@ void SpectrumBars::paintEvent(QPaintEvent*) {
     // outlined so they stand out on either.
     const QColor ink = palette().color(QPalette::Text), grid = palette().color(QPalette::Mid);
     p.fillRect(rect(), palette().color(QPalette::Base));
-    const int plotTop = kMarginTop;
-    const int plotBottom = height() - kMarginBottom;
+    const QFontMetrics fm(font());
+    const Margins m = marginsFor(fm);
+    const int plotTop = m.top;
+    const int plotBottom = height() - m.bottom;
     const int plotHeight = std::max(1, plotBottom - plotTop);
-    const int available = width() - kMarginLeft - m_spacing;
+    const int available = width() - m.left - m_spacing;
     // Bars keep their designed width and spacing when there is room and
     // shrink together when there is not.
     const double pitch = std::min<double>(m_barWidth + m_spacing, double(available) / barCount());
@@ -97,20 +109,19 @@ void SpectrumBars::paintEvent(QPaintEvent*) {
     auto yOf = [&](double v) { return plotBottom - int(std::lround(v / kScaleMax * plotHeight)); };
 
     // Scale lines and labels.
-    const QFontMetrics fm(font());
     p.setPen(grid);
     for (int pct = 0; pct <= 100; pct += 25) {
         const int y = yOf(pct);
-        p.drawLine(kMarginLeft, y, width() - 2, y);
+        p.drawLine(m.left, y, width() - 2, y);
         p.setPen(ink);
         const QString t = QStringLiteral("%1%").arg(pct);
-        p.drawText(QRect(0, y - fm.height() / 2, kMarginLeft - 4, fm.height()), Qt::AlignRight | Qt::AlignVCenter, t);
+        p.drawText(QRect(0, y - fm.height() / 2, m.left - 4, fm.height()), Qt::AlignRight | Qt::AlignVCenter, t);
         p.setPen(grid);
     }
 
     for (int k = 0; k < barCount(); ++k) {
         const Bar& b = m_bars[size_t(k)];
-        const int x = kMarginLeft + int(m_spacing + k * pitch);
+        const int x = m.left + int(m_spacing + k * pitch);
         const int w = std::max(2, int(barWidth));
         const int top = yOf(b.value);
         if (top < plotBottom) {
@@ -130,7 +141,7 @@ void SpectrumBars::paintEvent(QPaintEvent*) {
     }
     if (!m_title.isEmpty()) {
         p.setPen(ink);
-        p.drawText(QRect(kMarginLeft, plotBottom + 2 + fm.height(), width() - kMarginLeft, fm.height()),
+        p.drawText(QRect(m.left, plotBottom + 2 + fm.height(), width() - m.left, fm.height()),
                    Qt::AlignHCenter | Qt::AlignTop, m_title);
     }
 }

@@ -213,7 +213,7 @@ ScrollMemo::ScrollMemo(QWidget* parent) : Memo(parent), m_view(new QPlainTextEdi
 
 void ScrollMemo::showText() { m_view->setPlainText(text()); }
 
-Led::Led(QWidget* parent) : QWidget(parent) { setMinimumSize(14, 14); }
+Led::Led(QWidget* parent) : QWidget(parent) {}
 
 void Led::setActive(bool on) {
     if (m_active != on) {
@@ -244,8 +244,21 @@ void Led::setRectangular(bool on) {
     update();
 }
 
+QSize Led::roundSizeFor(const QString& text) const {
+    // A bare lamp is a little taller than a line of text. One with text keeps
+    // the text's ink well inside its disc: its diagonal about 7/8 of the
+    // disc's width, so it clears the outline.
+    const QFontMetrics fm = fontMetrics();
+    if (text.isEmpty())
+        return {fm.height() + 2, fm.height() + 2};
+    const QRect ink = fm.tightBoundingRect(text);
+    const int side = qMax(fm.height() + 8, int(std::ceil(std::hypot(ink.width(), ink.height()) * 1.15)) + 2);
+    return {side, side};
+}
+
 QSize Led::sizeHint() const {
-    if (!m_rectangular) return {22, 22};
+    if (!m_rectangular)
+        return roundSizeFor(m_text);
     const QFontMetrics fm = fontMetrics();
     return {fm.horizontalAdvance(m_text) + fm.height(), fm.height() + 6};
 }
@@ -277,7 +290,9 @@ QColor Led::textColorOn(const QColor& fill) {
 }
 
 QSize Led::minimumSizeHint() const {
-    return m_rectangular ? sizeHint() : QSize(14, 14);
+    if (m_rectangular || !m_text.isEmpty())
+        return sizeHint();
+    return {fontMetrics().height(), fontMetrics().height()};
 }
 
 void Led::paintEvent(QPaintEvent*) {

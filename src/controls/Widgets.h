@@ -158,6 +158,9 @@ public:
     // A rectangular LED fills its whole rectangle and is as wide as its text.
     bool isRectangular() const { return m_rectangular; }
     void setRectangular(bool on);
+    // The size of a round lamp that shows `text` inside, in its font; a page
+    // that switches texts sizes the lamp for the longest.
+    QSize roundSizeFor(const QString& text) const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     // The centre text's colour on a fill: black or white, whichever reads better.

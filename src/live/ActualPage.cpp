@@ -104,7 +104,8 @@ public:
         l->setActiveColor(onColor(tone));
         l->setInactiveColor(offColor(tone));
         l->setCenterText(centre);
-        l->setFixedSize(centre.isEmpty() ? QSize(16, 16) : QSize(22, 22));
+        // As large as the font needs (and its number inside).
+        l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         sh.controls.add(l);
         return l;
     }
@@ -205,6 +206,9 @@ public:
     Shell& sh;
 };
 
+// The page's gauges at least: 13 by 11 lines of their font.
+QSize gaugeLeast(const QWidget& gauge) { return QSize(13, 11) * gauge.fontMetrics().height(); }
+
 } // namespace
 
 void ActualValues::buildActualPage(QWidget* page) {
@@ -218,7 +222,7 @@ void ActualValues::buildActualPage(QWidget* page) {
 
     auto* load = new ctl::AngularGauge;
     load->setObjectName(QStringLiteral("iAgI_Load"));
-    load->setMinimumSize(180, 150);
+    load->setMinimumSize(gaugeLeast(*load));
     load->setUnit(QStringLiteral("%"));
     load->setPositionMax(120);
     load->setMajorTickCount(13);
@@ -244,7 +248,7 @@ void ActualValues::buildActualPage(QWidget* page) {
 
     auto* thermal = new ctl::AngularGauge;
     thermal->setObjectName(QStringLiteral("iagThermalCap"));
-    thermal->setMinimumSize(180, 150);
+    thermal->setMinimumSize(gaugeLeast(*thermal));
     thermal->setUnit(QStringLiteral("%"));
     thermal->setPositionMax(100);
     thermal->setMajorTickCount(11);
@@ -264,7 +268,7 @@ void ActualValues::buildActualPage(QWidget* page) {
 
     auto* volts = new ctl::AngularGauge;
     volts->setObjectName(QStringLiteral("iAgPhaseVolt"));
-    volts->setMinimumSize(180, 150);
+    volts->setMinimumSize(gaugeLeast(*volts));
     volts->setUnit(QStringLiteral("V"));
     volts->setPositionMax(300);
     volts->setMajorTickCount(11);
@@ -462,7 +466,7 @@ void ActualValues::buildActualPage(QWidget* page) {
     plot->addChannel(QStringLiteral("I red %"), QColor(220, 0, 0));
     plot->addChannel(QStringLiteral("I white %"), QColor(90, 90, 90));
     plot->addChannel(QStringLiteral("I blue %"), QColor(0, 0, 220));
-    plot->setMinimumHeight(180);
+    plot->setMinimumHeight(13 * plot->fontMetrics().height());
     sh.controls.add(plot);
     auto* plotRow = new QHBoxLayout;
     plotRow->addWidget(plot, 1);

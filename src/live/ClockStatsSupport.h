@@ -37,7 +37,7 @@ inline ctl::Memo* oneLineMemo(const QString& name, int width) {
 inline ctl::Led* statusLamp(const QString& name) {
     auto* led = new ctl::Led;
     led->setObjectName(name);
-    led->setFixedSize(60, 60); // room for "Off Line" inside the lamp
+    led->setFixedSize(led->roundSizeFor(QStringLiteral("Off Line"))); // the longer of its texts
     return led;
 }
 inline void showOnLine(ctl::Led* led, bool online) {

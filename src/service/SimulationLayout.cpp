@@ -122,7 +122,7 @@ void SimulationPage::build() {
         auto* gauge = new ctl::AngularGauge;
         gauge->setObjectName(QStringLiteral("iagTCap"));
         gauge->setUnit(QStringLiteral("%"));
-        gauge->setFixedSize(150, 120);
+        gauge->setFixedSize(QSize(11, 9) * gauge->fontMetrics().height()); // the labels' room follows the font
         c.add(gauge);
         grid->addWidget(gauge, 0, 0, 4, 1);
         grid->addWidget(new QLabel(QStringLiteral("Thermal Capacity")), 0, 1);
