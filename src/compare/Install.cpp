@@ -23,13 +23,7 @@ void install(Shell& sh) {
     sh.controls.add(action);
     // In the File menu, after the other settings-file commands.
     QAction* after = sh.controls.action(QStringLiteral("Opendiscfileanddownloadtorelay1"));
-    for (QObject* o : after->associatedObjects())
-        if (auto* menu = qobject_cast<QMenu*>(o)) {
-            const QList<QAction*> items = menu->actions();
-            const qsizetype at = items.indexOf(after);
-            menu->insertAction(at + 1 < items.size() ? items[at + 1] : nullptr, action);
-            break;
-        }
+    ctl::insertActionAfter(after, action);
     QObject::connect(action, &QAction::triggered, sh.window, [&sh] {
         CompareWindow* w = compareWindowOf(sh);
         if (!w) {

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -39,6 +40,16 @@ QAbstractButton* Controls::button(const QString& name) const { return get<QAbstr
 QAction* Controls::action(const QString& name) const { return get<QAction>(name); }
 QTableWidget* Controls::grid(const QString& name) const { return get<QTableWidget>(name); }
 QWidget* Controls::widget(const QString& name) const { return get<QWidget>(name); }
+
+void insertActionAfter(QAction* after, QAction* action) {
+    for (QObject* o : after->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(o)) {
+            const QList<QAction*> items = menu->actions();
+            const qsizetype at = items.indexOf(after);
+            menu->insertAction(at + 1 < items.size() ? items[at + 1] : nullptr, action);
+            return;
+        }
+}
 
 QString shownText(const QObject* o) {
     if (auto* m = qobject_cast<const Memo*>(o))

@@ -33,6 +33,9 @@ struct MissingControl : std::logic_error {
 // Text of a display field whatever kind of control shows it (memo, edit,
 // label, button); empty for any other.
 QString shownText(const QObject* o);
+// Puts `action` in the menu that holds `after`, just below it (a command a
+// later subsystem adds next to the ones it belongs with).
+void insertActionAfter(QAction* after, QAction* action);
 // Sets it. The same text again is left alone (it would only lay the field
 // out anew); a label takes plain text only (text from the relay, never markup).
 void setShownText(QObject* o, const QString& text);

@@ -85,13 +85,7 @@ void install(Shell& sh) {
     QAction* after = sh.controls.has(QStringLiteral("CompareSettings1"))
                          ? sh.controls.action(QStringLiteral("CompareSettings1"))
                          : sh.controls.action(QStringLiteral("Opendiscfileanddownloadtorelay1"));
-    for (QObject* o : after->associatedObjects())
-        if (auto* menu = qobject_cast<QMenu*>(o)) {
-            const QList<QAction*> items = menu->actions();
-            const qsizetype at = items.indexOf(after);
-            menu->insertAction(at + 1 < items.size() ? items[at + 1] : nullptr, action);
-            break;
-        }
+    ctl::insertActionAfter(after, action);
     QObject::connect(action, &QAction::triggered, sh.window, [&sh] {
         const QString path = sh.dialogs->openFileName(QStringLiteral("Open record file"), QString(), kFilter);
         if (!path.isEmpty()) openRecordFile(sh, path);
