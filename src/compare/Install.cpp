@@ -4,7 +4,6 @@
 #include "link/Shell.h"
 
 #include <QAction>
-#include <QMenu>
 
 namespace compare {
 

@@ -11,7 +11,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 
