@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -330,9 +331,9 @@ public:
     std::vector<std::pair<qint64, QByteArray>> frames;
 };
 
-// The floor under the front end's figure: a bare Qt program, in a process of
-// its own on a relay of its own, that only keeps its line as busy as the front
-// end keeps its one (the front end's frames played back on their own times,
+// The floor under the front end's figure: a bare Qt program with a window
+// shown, in a process of its own on a relay of its own, that only keeps its
+// line as busy as the front end keeps its one (the front end's frames played back on their own times,
 // the replies read and counted) with a 100 ms timer ticking, as the system
 // timer does. It is a plain serial port that reads every delivery as it comes.
 // It runs in the same windows as the front end, so that whatever else the
@@ -737,7 +738,14 @@ void benchConnect(const QString& dataDir, int runs) {
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--floor-child") == 0) {
-        QCoreApplication app(argc, argv);
+        // A program of the same kind as the front end: a GUI event loop with a
+        // window shown (offscreen, as the front end), which nothing repaints.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        QWidget window;
+        window.resize(1126, 800);
+        window.show();
         return floorChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoll(argv[4]));
     }
     benchutil::offscreenByDefault();

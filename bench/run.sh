@@ -14,7 +14,8 @@ fi
 cmake -S "$root" -B "$build" -G Ninja $launcher -DCMAKE_BUILD_TYPE=Release \
     -DVQ_BUILD_TESTS=OFF -DVQ_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target vq_bench vq_bench_recorder vq_bench_monitor vq_bench_service vq_bench_settings \
-    vq_bench_audit_compare vq_bench_audit vq_bench_startup vq_bench_connect vq_bench_compare -j "${JOBS:-1}"
+    vq_bench_audit_compare vq_bench_audit vq_bench_startup vq_bench_connect vq_bench_compare vq_bench_live \
+    -j "${JOBS:-1}"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 # Link, idle CPU, connect upload and event downloads.
 "$build/bench/vq_bench" "$@"
@@ -32,8 +33,12 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 "$build/bench/vq_bench_compare"
 # A whole audit on the paced simulated relay, 10 and 1400 events.
 "$build/bench/vq_bench_audit"
-# Start to the main window shown and idle, and a bare window for scale.
+# Start to the main window shown and idle, and a bare window for scale; then
+# whole processes from exec to first idle beside a bare program, by turns.
 "$build/bench/vq_bench_startup"
 "$build/bench/vq_bench_startup" --bare
+"$build/bench/vq_bench_startup" --exec 15
+# A records fed to the real window, beside the dispatch micro-benchmark.
+"$build/bench/vq_bench_live"
 # Connect over a pseudo-terminal, worst of 30 runs, the relay in its own process.
 "$build/bench/vq_bench_connect"

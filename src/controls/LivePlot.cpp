@@ -73,7 +73,7 @@ void LivePlot::paintEvent(QPaintEvent*) {
     p.drawRect(area);
 
     // Window of time shown: the last span seconds up to the newest sample.
-    const QDateTime end = m_samples.empty() ? QDateTime::currentDateTime() : m_samples.back().when;
+    const QDateTime end = m_samples.empty() ? QDateTime::currentDateTimeUtc() : m_samples.back().when;
     const QDateTime start = end.addSecs(-m_spanSeconds);
     double top_v = 10;
     for (const Sample& s : m_samples)
@@ -99,7 +99,7 @@ void LivePlot::paintEvent(QPaintEvent*) {
         const QDateTime t = start.addMSecs(qint64(m_spanSeconds) * 1000 * i / 4);
         const int labelW = fm.horizontalAdvance(QStringLiteral("00:00:00")) + fm.height();
         p.drawText(QRect(x - labelW / 2, area.bottom() + 2, labelW, fm.height()), Qt::AlignHCenter,
-                   t.toString(QStringLiteral("hh:mm:ss")));
+                   t.toLocalTime().toString(QStringLiteral("hh:mm:ss")));
     }
     p.drawText(QRect(area.left(), area.bottom() + fm.height() + 4, area.width(), fm.height()), Qt::AlignHCenter,
                QStringLiteral("Time"));

@@ -1,5 +1,6 @@
 // Scrolling time plot: a few named channels, one sample of every channel at a
-// time, each stamped with the time it was taken. Shows the last `span` seconds;
+// time, each stamped with the time it was taken (any time spec; the labels
+// show local time). Shows the last `span` seconds;
 // older samples are dropped once the buffer is full.
 #pragma once
 

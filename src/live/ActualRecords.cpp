@@ -339,7 +339,9 @@ void ActualValues::decodeActual(const rlink::RecordReader& r) {
         ui::setFieldColor(imaxField, ui::lime());
 
     // 2. Live current plot.
-    f.plot->addSample(QDateTime::currentDateTime(),
+    // Stamped in UTC: the local time zone is looked up (a file read) for
+    // every local stamp, and the plot shows its labels in local time anyway.
+    f.plot->addSample(QDateTime::currentDateTimeUtc(),
                       {double(at(AField::IRed)), double(at(AField::IWhite)), double(at(AField::IBlue))});
 
     // 3. Voltage table (an index past the table changes nothing).
