@@ -51,7 +51,7 @@ else
 fi
 timed build compile
 # The installer is remade only when something it packs is newer.
-installer="$(ls "$build"/package/vorquel-frontend-*-win64.exe 2>/dev/null | head -n1)"
+installer="$(ls "$build"/package/vorquel-frontend-*-win64.exe 2>/dev/null | head -n1 || true)"
 if [ -n "$installer" ] && [ -z "$(find "$build" "$here/resources" "$here/cmake" \
      \( -path "$build/package" -o -path "$build/tests" -o -path '*/CMakeFiles' \) -prune -o \
      -type f ! -name '.ninja_*' -newer "$installer" -print -quit)" ]; then
