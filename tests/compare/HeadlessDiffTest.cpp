@@ -1,5 +1,6 @@
 // vorquel-frontend --diff run as a process.
 #include "compare/CompareSupport.h"
+#include "support/Console.h"
 
 #if defined(VQ_FRONTEND)
 
@@ -22,8 +23,8 @@ class HeadlessDiffTest : public ::testing::Test {
             fe.waitForFinished(3000);
             return -1;
         }
-        err = QString::fromUtf8(fe.readAllStandardError());
-        out = QString::fromUtf8(fe.readAllStandardOutput());
+        err = consoleText(fe.readAllStandardError());
+        out = consoleText(fe.readAllStandardOutput());
         return fe.exitStatus() == QProcess::NormalExit ? fe.exitCode() : -1;
     }
     QString write(const QString& name, const QStringList& lines) {

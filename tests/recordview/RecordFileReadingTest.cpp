@@ -1,5 +1,6 @@
 // Event and fault files read back, the figures drawn from them, and --summary.
 #include "recordview/RecordViewSupport.h"
+#include "support/Console.h"
 
 #include "records/RecordTables.h"
 #include "recordview/RecordFile.h"
@@ -203,8 +204,8 @@ TEST(RecordFileReading, SummaryOnTheCommandLine) {
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(VQ_FRONTEND), args);
         if (!p.waitForFinished(30000)) return -1;
-        *out = QString::fromUtf8(p.readAllStandardOutput());
-        *err = QString::fromUtf8(p.readAllStandardError());
+        *out = consoleText(p.readAllStandardOutput());
+        *err = consoleText(p.readAllStandardError());
         return p.exitCode();
     };
     QString out, err;

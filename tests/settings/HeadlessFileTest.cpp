@@ -1,5 +1,6 @@
 // vorquel-frontend --check and --print run as processes.
 #include "settings/SettingsFileSupport.h"
+#include "support/Console.h"
 
 #if defined(VQ_FRONTEND)
 
@@ -31,14 +32,6 @@ protected:
         err = consoleText(fe.readAllStandardError());
         out = consoleText(fe.readAllStandardOutput());
         return fe.exitStatus() == QProcess::NormalExit ? fe.exitCode() : -1;
-    }
-    // Console output has the platform's line ends: CR LF on Windows.
-    static QString consoleText(const QByteArray& bytes) {
-        QString text = QString::fromLocal8Bit(bytes);
-#ifdef Q_OS_WIN
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-#endif
-        return text;
     }
     // A copy of the busy golden file with line `line` patched at `column` (from 0).
     QString damaged(const QString& name, int line, int column, const QString& text) {
