@@ -4,6 +4,9 @@
 
 #if defined(VQ_FRONTEND)
 
+#include "controls/SmallFile.h"
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -55,6 +58,10 @@ TEST_F(HeadlessDiffTest, ExitCodesAndLines) {
         QString out;
         QString err;
     };
+    // The platform's own words for a file that is not there.
+    QFile absent(dir.filePath(QStringLiteral("none.set")));
+    EXPECT_FALSE(absent.open(QIODevice::ReadOnly));
+    const QString missingReason = ctl::reasonOf(absent);
     const Case cases[] = {
         {"same",
          {"--diff", a, same},
@@ -88,8 +95,8 @@ TEST_F(HeadlessDiffTest, ExitCodesAndLines) {
          {"--diff", a, dir.filePath(QStringLiteral("none.set"))},
          2,
          "",
-         QStringLiteral("Cannot open file \"%1\". No such file or directory.\n")
-             .arg(dir.filePath(QStringLiteral("none.set")))},
+         QStringLiteral("Cannot open file \"%1\". %2.\n")
+             .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("none.set"))), missingReason)},
         {"one side only",
          {"--diff", a},
          2,
