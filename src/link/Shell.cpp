@@ -33,3 +33,10 @@ bool Shell::requireConnection() const {
     dialogs->error(QStringLiteral("Please connect first !"));
     return false;
 }
+
+void Shell::endConnectUpload() {
+    st.connectUploadActive = false;
+    st.clearReadJobs();
+    if (Timer5)
+        Timer5->stop();
+}

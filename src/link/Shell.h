@@ -76,6 +76,10 @@ struct Shell {
             showStatus(text);
     }
 
+    // Stops the connect upload where it is (a file the user opened wins over
+    // the blocks the relay would still send): no read job left, no burst.
+    void endConnectUpload();
+
     // The content widget of a page ("tsActual"...), inside its scroll area.
     QWidget* page(const QString& name) const;
     // "Please connect first !" when the port is closed; true when connected.

@@ -26,12 +26,7 @@ void install(Shell& s, std::function<bool(const ctl::Controls&)> downloadedCapti
             s.uploadSettings();
     };
     d.captionsMatch = [&s, match = std::move(downloadedCaptionsMatch)] { return !match || match(s.controls); };
-    d.endUpload = [&s] {
-        s.st.connectUploadActive = false;
-        s.st.clearReadJobs();
-        if (s.Timer5)
-            s.Timer5->stop();
-    };
+    d.endUpload = [&s] { s.endConnectUpload(); };
     d.adjustToRevision = [&s] {
         for (const auto& adjust : s.revisionAdjusters)
             adjust();

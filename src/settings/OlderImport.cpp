@@ -306,7 +306,12 @@ void OlderImport::Opendiscfileanddownloadtorelay1Click() {
                              .arg(QDir::toNativeSeparators(path), why));
         return;
     }
+    // As with a settings file opened for writing: the connect upload's late
+    // blocks, and any block nobody asked for, do not go over what was imported.
+    if (st.connectUploadActive)
+        s.endConnectUpload();
     apply(s, *values);
+    st.editorsHoldFile = true;
     st.SettingsSaved = true;
 }
 

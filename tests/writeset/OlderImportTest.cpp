@@ -7,6 +7,7 @@
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 #include "settings/OlderImport.h"
+#include "sim/SimRelay.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -301,6 +302,24 @@ TEST_F(OlderImportTest, CancelInTheFileDialogChangesNothing) {
     EXPECT_EQ(screen(), before);
     EXPECT_FALSE(st().SettingsSaved); // nothing was loaded, so nothing counts as saved
     EXPECT_FALSE(st().LoadingSettingsFile);
+}
+
+// Imported while the connect upload still reads: the upload stops where it
+// is, and a block the relay sends late does not go over the imported values.
+TEST_F(OlderImportTest, ImportDuringTheConnectUploadKeepsTheImportedValues) {
+    form->Connect1Click();
+    ASSERT_TRUE(st().connectUploadActive);
+    runImport(fixturePath());
+    EXPECT_FALSE(st().connectUploadActive);
+    EXPECT_FALSE(st().anyReadJob());
+    EXPECT_FALSE(form->Timer5.isActive());
+    ASSERT_EQ(controls().spin(QStringLiteral("seMLC"))->value(), 85);
+    const QByteArray settings = sim::SimRelay().record("S");
+    capture->receive("*" + settings + "#");
+    EXPECT_EQ(controls().spin(QStringLiteral("seMLC"))->value(), 85);
+    EXPECT_EQ(st().lastBlockPayload.value("S"), settings); // what the relay holds is still known
+    form->Connect1Click(); // closed: the next connection's upload fills the editors again
+    EXPECT_FALSE(st().editorsHoldFile);
 }
 
 } // namespace
