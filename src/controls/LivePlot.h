@@ -1,7 +1,7 @@
 // Scrolling time plot: a few named channels, one sample of every channel at a
-// time, each stamped with the time it was taken (any time spec; the labels
-// show local time). Shows the last `span` seconds;
-// older samples are dropped once the buffer is full.
+// time, each stamped with the time it was taken (UTC or local alike; the
+// labels show local time). Shows the last `span` seconds; older samples are
+// dropped once the buffer is full.
 #pragma once
 
 #include <QColor>
