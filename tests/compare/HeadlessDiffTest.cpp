@@ -14,22 +14,7 @@ namespace {
 
 class HeadlessDiffTest : public ::testing::Test {
   protected:
-    int run(const QStringList& args) {
-        QProcess fe;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        fe.setProcessEnvironment(env);
-        fe.start(QStringLiteral(VQ_FRONTEND), args);
-        if (!fe.waitForFinished(90000)) {
-            fe.kill();
-            fe.waitForFinished(3000);
-            return -1;
-        }
-        err = consoleText(fe.readAllStandardError());
-        out = consoleText(fe.readAllStandardOutput());
-        return fe.exitStatus() == QProcess::NormalExit ? fe.exitCode() : -1;
-    }
+    int run(const QStringList& args) { return runFrontend(args, &out, &err); }
     QString write(const QString& name, const QStringList& lines) {
         const QString path = dir.filePath(name);
         EXPECT_EQ(settingsfile::saveAtomically(path, settingsfile::joinLines(lines)), QString());

@@ -197,17 +197,7 @@ TEST(RecordFileReading, SummaryOnTheCommandLine) {
         ASSERT_TRUE(g.open(QIODevice::WriteOnly));
         g.write("hello\r\n");
     }
-    auto run = [](const QStringList& args, QString* out, QString* err) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(VQ_FRONTEND), args);
-        if (!p.waitForFinished(30000)) return -1;
-        *out = consoleText(p.readAllStandardOutput());
-        *err = consoleText(p.readAllStandardError());
-        return p.exitCode();
-    };
+    auto run = [](const QStringList& args, QString* out, QString* err) { return runFrontend(args, out, err, 30000); };
     QString out, err;
     EXPECT_EQ(run({"--summary", good}, &out, &err), 0);
     EXPECT_TRUE(out.startsWith(QStringLiteral("File: ev.xls (events)\n"))) << out.toStdString();

@@ -17,22 +17,7 @@ namespace {
 class HeadlessFileTest : public ::testing::Test {
 protected:
     // Runs the front end; returns its exit code (-1: did not finish).
-    int run(const QStringList& args) {
-        QProcess fe;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the program chooses offscreen itself
-        fe.setProcessEnvironment(env);
-        fe.start(QStringLiteral(VQ_FRONTEND), args);
-        if (!fe.waitForFinished(60000)) {
-            fe.kill();
-            fe.waitForFinished(3000);
-            return -1;
-        }
-        err = consoleText(fe.readAllStandardError());
-        out = consoleText(fe.readAllStandardOutput());
-        return fe.exitStatus() == QProcess::NormalExit ? fe.exitCode() : -1;
-    }
+    int run(const QStringList& args) { return runFrontend(args, &out, &err, 60000); }
     // A copy of the busy golden file with line `line` patched at `column` (from 0).
     QString damaged(const QString& name, int line, int column, const QString& text) {
         QFile in(sftest::goldenPath(QStringLiteral("busy.set")));
