@@ -4,6 +4,7 @@
 #include "comms/PROFINET_BitSel.h"
 #include "comms/PROFINET_WordSel.h"
 #include "controls/Dialogs.h"
+#include "controls/Make.h"
 #include "controls/Widgets.h"
 
 #include <QDialog>
@@ -98,14 +99,16 @@ constexpr int kLastPairedWord = 55;
 const char* const kBitGridFlag = "vqBitGrid";
 
 QTableWidget* makeGrid(const QString& name, int rows, int cols) {
-    auto* g = new QTableWidget(rows, cols);
+    auto* g = ctl::makeTable(rows, cols);
     g->setObjectName(name);
     g->horizontalHeader()->hide();
     g->verticalHeader()->hide();
     g->setEditTriggers(QAbstractItemView::NoEditTriggers); // edited through the pickers only
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
-    g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Columns fit their contents once the grid is on screen: measuring every
+    // cell of grids on pages not yet opened would slow every start.
+    ctl::onFirstShow(g, [g] { g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents); });
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);

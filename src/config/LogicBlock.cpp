@@ -3,6 +3,7 @@
 #include "link/Dispatcher.h"
 #include "link/Scheduler.h"
 #include "link/Shell.h"
+#include "controls/Make.h"
 #include "controls/Progress.h"
 #include "link/ChangeRule.h"
 #include "config/RelaysBlock.h"
@@ -248,7 +249,7 @@ void LogicBlock::buildPage() {
     s.controls.add(gen);
     auto* genLay = new QVBoxLayout(gen);
     genLay->addWidget(new QLabel(QStringLiteral("Output Table Generator")));
-    auto* grid = new QTableWidget(9, 4, gen);
+    auto* grid = ctl::makeTable(9, 4, false, gen);
     grid->setObjectName(QStringLiteral("sgLogFuncTable"));
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();

@@ -3,6 +3,7 @@
 #include "link/Dispatcher.h"
 #include "link/Scheduler.h"
 #include "link/Shell.h"
+#include "controls/Make.h"
 #include "controls/Progress.h"
 #include "link/ChangeRule.h"
 #include "config/SettingsTables.h"
@@ -210,7 +211,7 @@ void Settings::buildPage() {
 
     // Harmonic amplitudes of the spectrum page: two columns, a heading row and
     // one row per harmonic.
-    auto* levels = new QTableWidget(11, 2);
+    auto* levels = ctl::makeTable(11, 2);
     levels->setObjectName(QStringLiteral("sgCurrentLevels"));
     levels->horizontalHeader()->hide();
     levels->verticalHeader()->hide();

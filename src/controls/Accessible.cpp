@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTextDocumentFragment>
 #include <utility>
@@ -280,11 +281,20 @@ QAccessibleInterface* paintedFactory(const QString& className, QObject* object) 
 // (the header itself stays hidden), so a reader announces them.
 void headersFromFirstRow(QTableWidget* t) {
     if (t->rowCount() < 2 || !t->horizontalHeader()->isHidden()) return;
-    for (int c = 0; c < t->columnCount(); ++c) {
-        const QTableWidgetItem* first = t->item(0, c);
-        if (!first || first->text().trimmed().isEmpty() || t->horizontalHeaderItem(c)) continue;
-        t->setHorizontalHeaderItem(c, new QTableWidgetItem(first->text().trimmed()));
+    // One change for the whole header: a header that sizes its columns to
+    // their contents would otherwise measure every row once per heading.
+    int firstSet = -1, lastSet = -1;
+    {
+        const QSignalBlocker quiet(t->model());
+        for (int c = 0; c < t->columnCount(); ++c) {
+            const QTableWidgetItem* first = t->item(0, c);
+            if (!first || first->text().trimmed().isEmpty() || t->horizontalHeaderItem(c)) continue;
+            t->setHorizontalHeaderItem(c, new QTableWidgetItem(first->text().trimmed()));
+            if (firstSet < 0) firstSet = c;
+            lastSet = c;
+        }
     }
+    if (firstSet >= 0) emit t->model()->headerDataChanged(Qt::Horizontal, firstSet, lastSet);
 }
 
 } // namespace

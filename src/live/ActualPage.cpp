@@ -2,6 +2,7 @@
 #include "link/Dispatcher.h"
 #include "link/Scheduler.h"
 #include "link/Shell.h"
+#include "controls/Make.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/Gauge.h"
 #include "controls/LivePlot.h"
@@ -165,7 +166,7 @@ public:
         return g;
     }
     QTableWidget* table(const QString& name, int rows, int cols) {
-        auto* t = new QTableWidget(rows, cols);
+        auto* t = ctl::makeTable(rows, cols);
         t->setObjectName(name);
         t->horizontalHeader()->hide();
         t->verticalHeader()->hide();

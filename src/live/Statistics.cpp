@@ -3,6 +3,7 @@
 #include "link/Dispatcher.h"
 #include "link/Scheduler.h"
 #include "link/Shell.h"
+#include "controls/Make.h"
 #include "controls/Progress.h"
 #include "link/ChangeRule.h"
 #include "controls/Widgets.h"
@@ -147,7 +148,7 @@ void Statistics::buildPage() {
     left->addStretch();
     statsLayout->addLayout(left);
 
-    auto* tc = new QTableWidget(10, 2);
+    auto* tc = ctl::makeTable(10, 2, true);
     tc->setObjectName(QStringLiteral("sgStartup_TC_Req"));
     tc->setHorizontalHeaderLabels({QStringLiteral("Start"), QStringLiteral("TC required %")});
     tc->verticalHeader()->hide();

@@ -1,5 +1,6 @@
 #include "records/Records.h"
 
+#include "controls/Make.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 #include "link/Dispatcher.h"
@@ -43,7 +44,7 @@ QString documentsFile(const QString& name) {
 }
 
 QTableWidget* makeGrid(const char* name, int rows, const QList<int>& widths) {
-    auto* g = new QTableWidget(rows, int(widths.size()));
+    auto* g = ctl::makeTable(rows, int(widths.size()));
     g->setObjectName(QString::fromLatin1(name));
     g->horizontalHeader()->hide();
     g->verticalHeader()->hide();

@@ -4,6 +4,7 @@
 #include "service/SimulationPage.h"
 #include "service/SimulationTables.h"
 
+#include "controls/Make.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/Gauge.h"
 #include "controls/SpinEdit.h"
@@ -268,7 +269,7 @@ void SimulationPage::build() {
     auto* autoLayout = new QHBoxLayout(autoPanel);
     // Row 0 and column 0 of the table are its fixed headings: the heading row
     // is the grid's header so it stays in view while the states scroll.
-    grid = new QTableWidget(kSeqRows, kSeqColumns + 1);
+    grid = ctl::makeTable(kSeqRows, kSeqColumns + 1, true);
     grid->setObjectName(QStringLiteral("sgSimAuto"));
     grid->verticalHeader()->hide();
     // The columns fit their contents from the page's first show: measuring

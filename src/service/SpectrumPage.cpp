@@ -1,5 +1,6 @@
 #include "service/SpectrumPage.h"
 
+#include "controls/Make.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/RadioGroup.h"
 #include "controls/SpectrumBars.h"
@@ -116,7 +117,7 @@ void SpectrumPage::build() {
     freqRow->addStretch();
 
     if (!c.has(QStringLiteral("sgCurrentLevels"))) {
-        auto* levels = new QTableWidget(11, 2);
+        auto* levels = ctl::makeTable(11, 2);
         levels->setObjectName(QStringLiteral("sgCurrentLevels"));
         levels->horizontalHeader()->hide();
         levels->verticalHeader()->hide();
