@@ -6,7 +6,9 @@
 // With --exec N, from exec to the event loop first idle of whole processes:
 // the front end's own start (as `vorquel-frontend --no-splash`) and a bare
 // program showing a window with 18 empty pages, each started N times by
-// turns, so that a busy machine weighs on both alike.
+// turns, so that a busy machine weighs on both alike; and, beside them, the
+// front end started until every page is built (it builds the pages after
+// Actual when they are first needed).
 //   vq_bench_startup --exec N
 #include "BenchUtil.h"
 #include "app/AppStart.h"
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -74,21 +77,40 @@ std::unique_ptr<QMainWindow> bareWindow() {
 
 // A child started by --exec reports on its standard output when its event
 // loop first has nothing left to do with a window shown, and ends there.
+// With --child-frontend-built it first builds the pages the front end left
+// for later and reports when the loop is idle again: the whole window.
 bool g_reportIdle = false;
+bool g_reportBuilt = false;
+
+// Runs `then` once the event loop has handled everything already queued: the
+// first zero timer runs as the loop starts (after the window was shown),
+// everything the show posted is handled before the second.
+void whenIdle(std::function<void()> then) {
+    QTimer::singleShot(0, [then] {
+        QTimer::singleShot(0, [then] {
+            QCoreApplication::sendPostedEvents();
+            then();
+        });
+    });
+}
+
+void reportIdle() {
+    bool shown = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        shown = shown || (w->isVisible() && qobject_cast<QMainWindow*>(w));
+    std::printf("%s\n", shown ? "idle" : "no window");
+    std::fflush(stdout);
+    std::_Exit(0);
+}
 
 void reportWhenIdle() {
-    // The first zero timer runs as the event loop starts (after the window was
-    // shown); everything the show posted is handled before the second.
-    QTimer::singleShot(0, [] {
-        QTimer::singleShot(0, [] {
-            QCoreApplication::sendPostedEvents();
-            bool shown = false;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                shown = shown || (w->isVisible() && qobject_cast<QMainWindow*>(w));
-            std::printf("%s\n", shown ? "idle" : "no window");
-            std::fflush(stdout);
-            std::_Exit(0);
-        });
+    whenIdle([] {
+        if (!g_reportBuilt)
+            return reportIdle();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<TForm1*>(w))
+                form->ensurePagesBuilt();
+        whenIdle(reportIdle);
     });
 }
 void startupHook() {
@@ -132,14 +154,18 @@ int execRuns(int runs) {
     }
     const QStringList frontEnd = {QStringLiteral("--child-frontend"), QStringLiteral("--no-splash"),
                                   QStringLiteral("--data-dir"), dir.path()};
+    QStringList whole = frontEnd;
+    whole[0] = QStringLiteral("--child-frontend-built");
     const QStringList bare = {QStringLiteral("--child-bare")};
-    std::vector<double> front, floor;
+    std::vector<double> front, built, floor;
     timeChild(bare); // the first start of a program fills the file cache
     for (int i = 0; i < runs; ++i) {
         floor.push_back(timeChild(bare));
         front.push_back(timeChild(frontEnd));
+        built.push_back(timeChild(whole));
     }
     std::sort(front.begin(), front.end());
+    std::sort(built.begin(), built.end());
     std::sort(floor.begin(), floor.end());
     auto summary = [](const std::vector<double>& v) {
         if (v.front() < 0)
@@ -158,6 +184,10 @@ int execRuns(int runs) {
     std::printf("  floor: bare program, 18 empty pages      %s\n", qPrintable(summary(floor)));
     std::printf("  ratio of the medians                     %.2f x  goal <= 2.5 x  %s\n", ratio,
                 ratio <= 2.5 ? "PASS" : "NOTE");
+    // The pages after Actual are built when first needed (at the latest on the
+    // system timer's first tick, 100 ms on): this is the start with them all.
+    std::printf("  front end, every page built              %s  (%.2f x the floor)\n", qPrintable(summary(built)),
+                built[built.size() / 2] / floor[floor.size() / 2]);
     return 0;
 }
 
@@ -165,9 +195,11 @@ int execRuns(int runs) {
 
 int main(int argc, char** argv) {
     g_clock.start();
-    if (argc > 1 && (std::strcmp(argv[1], "--child-frontend") == 0 || std::strcmp(argv[1], "--child-bare") == 0)) {
+    if (argc > 1 && (std::strcmp(argv[1], "--child-frontend") == 0 || std::strcmp(argv[1], "--child-bare") == 0 ||
+                     std::strcmp(argv[1], "--child-frontend-built") == 0)) {
         benchutil::offscreenByDefault();
         g_reportIdle = true;
+        g_reportBuilt = std::strcmp(argv[1], "--child-frontend-built") == 0;
         const bool bare = std::strcmp(argv[1], "--child-bare") == 0;
         // The child's own arguments follow, as the program would get them.
         argv[1] = argv[0];

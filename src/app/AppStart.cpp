@@ -223,6 +223,9 @@ int run(int argc, char** argv) {
     if (!options.trace.isEmpty() && !trace.open(options.trace, &error))
         return startError(error);
     TForm1::Options formOptions;
+    // The window shows as soon as its first page is built; the others follow
+    // when first needed.
+    formOptions.deferPages = true;
     if (!prepareDataDir(options, &formOptions.dataDir, &error)) {
         const int rc = startError(error);
         QMessageBox::critical(nullptr, QCoreApplication::applicationName(), error);

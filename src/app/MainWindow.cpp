@@ -36,6 +36,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 const QString TForm1::kCaption = QStringLiteral("Vorquel Relay Frontend  Rev 5D - 02");
 
@@ -214,7 +215,7 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
             t.timer->start();
     }
     UpdateFailTmr.setSingleShot(true); // it disables itself after one period
-    if (m_options.runTimers)
+    if (m_options.runTimers || m_options.deferPages)
         qApp->installEventFilter(this);
     connect(&tmrSystem, &QTimer::timeout, this, &TForm1::tmrSystemTimer);
     connect(&tmrComms, &QTimer::timeout, this, [this] { m_scheduler.tmrCommsTimer(); });
@@ -246,7 +247,7 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
     m_dispatcher.setDecoder("A", [this](const rlink::RecordReader& r) { live::applyRevision(sh, r, 108); });
     m_dispatcher.setDecoder("I", [this](const rlink::RecordReader& r) { live::applyRevision(sh, r, 16); });
 
-    installSubsystems(sh);
+    installFirstPage(sh);
     buildViewMenu();
     prepareKeyboard();
     FormCreate();
@@ -254,6 +255,23 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
     m_form2->showStatus = sh.showStatus;
     m_form2->FormCreateInBackground();
     restoreWindow();
+    if (m_options.deferPages) {
+        sh.controls.setBuildRest([this] { ensurePagesBuilt(); });
+        connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+            if (index != 0)
+                ensurePagesBuilt();
+        });
+    } else {
+        ensurePagesBuilt();
+    }
+}
+
+void TForm1::ensurePagesBuilt() {
+    if (std::exchange(m_pagesBuilt, true))
+        return;
+    sh.controls.setBuildRest(nullptr);
+    installOtherPages(sh);
+    prepareOtherPages();
 }
 
 QString TForm1::iniPath() const {
@@ -449,34 +467,43 @@ void TForm1::showPageNumber(int n) {
 void TForm1::prepareKeyboard() {
     // The menu bar's letters are the window's; each page has the rest (only
     // one page shows at a time, and a letter works only while its button shows).
-    QString menuLetters;
     for (QAction* a : menuBar()->actions()) {
         const qsizetype amp = a->text().indexOf(u'&');
-        if (amp >= 0 && amp + 1 < a->text().size()) menuLetters += a->text()[amp + 1].toLower();
+        if (amp >= 0 && amp + 1 < a->text().size()) m_menuLetters += a->text()[amp + 1].toLower();
     }
-    for (const auto& [name, spoken] : kAccessibleNames) {
-        QWidget* w = sh.controls.widget(QString::fromLatin1(name));
-        // A scrolling memo is read through its view.
-        if (auto* memo = qobject_cast<ctl::ScrollMemo*>(w)) w = memo->view();
-        w->setAccessibleName(QString::fromLatin1(spoken));
-    }
-    for (int i = 0; i < PageControl1->count(); ++i) {
-        auto* area = qobject_cast<QScrollArea*>(PageControl1->widget(i));
-        QWidget* content = area ? area->widget() : PageControl1->widget(i);
-        ctl::prepareKeyboard(content);
-        ctl::assignMnemonics(content, menuLetters);
-        ctl::nameControls(content);
-    }
-    for (QDialog* d : findChildren<QDialog*>()) {
-        ctl::prepareKeyboard(d);
-        ctl::assignMnemonics(d);
-        ctl::nameControls(d);
-    }
+    preparePage(PageControl1->widget(0));
     // The tab bar's scroll arrows would be Tab stops between the tabs and
     // the page; Ctrl+PgDown / Ctrl+PgUp go through the pages instead.
     for (QToolButton* arrow : PageControl1->tabBar()->findChildren<QToolButton*>())
         arrow->setFocusPolicy(Qt::NoFocus);
     m_focusFrame = new ctl::FocusFrameKeeper(this);
+}
+
+void TForm1::preparePage(QWidget* page) {
+    auto* area = qobject_cast<QScrollArea*>(page);
+    QWidget* content = area ? area->widget() : page;
+    // Controls with no caption or label around them first: the names the
+    // page's other controls get from their surroundings come after.
+    for (const auto& [name, spoken] : kAccessibleNames) {
+        auto* w = content->findChild<QWidget*>(QString::fromLatin1(name));
+        if (!w) continue;
+        // A scrolling memo is read through its view.
+        if (auto* memo = qobject_cast<ctl::ScrollMemo*>(w)) w = memo->view();
+        w->setAccessibleName(QString::fromLatin1(spoken));
+    }
+    ctl::prepareKeyboard(content);
+    ctl::assignMnemonics(content, m_menuLetters);
+    ctl::nameControls(content);
+}
+
+void TForm1::prepareOtherPages() {
+    for (int i = 1; i < PageControl1->count(); ++i)
+        preparePage(PageControl1->widget(i));
+    for (QDialog* d : findChildren<QDialog*>()) {
+        ctl::prepareKeyboard(d);
+        ctl::assignMnemonics(d);
+        ctl::nameControls(d);
+    }
 }
 
 void TForm1::buildToolBar() {
@@ -574,10 +601,11 @@ void TForm1::buildPages() {
     rev->setMaximumWidth(rev->sizeHint().width() + 20);
     sh.controls.add(rev);
     box("tsActual")->addWidget(rev);
-    auto* vacuum = new ctl::TriCheck(QStringLiteral("Vacuum fail"));
+    // Its caption follows the firmware; the Settings page puts it with the
+    // other feature switches.
+    auto* vacuum = new ctl::TriCheck(QStringLiteral("Vacuum fail"), pages.value(QStringLiteral("tsSettings")));
     vacuum->setObjectName(QStringLiteral("cbLowPassFilter_Sel"));
     sh.controls.add(vacuum);
-    box("tsActual")->addWidget(vacuum);
 
     for (const GroupDef& g : kGroups) {
         auto* grp = new ctl::CaptionGroup(QString::fromLatin1(g.base));
@@ -654,6 +682,8 @@ void TForm1::setCommandsEnabled(bool alive) {
 }
 
 void TForm1::tmrSystemTimer() {
+    // Its steps run on every page: the pages a deferred start left are built now.
+    ensurePagesBuilt();
     rlink::LinkState& st = sh.st;
     // 1. Link-alive countdown and the relay commands.
     // The commands are set again only when the link or the lock changes.
@@ -721,6 +751,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
     case QEvent::Wheel:
     case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+        // Whatever the user does may reach any page, menu item or shortcut.
+        ensurePagesBuilt();
         if (!tmrSystem.isActive())
             wakeSystemTimer();
         break;
@@ -751,6 +784,7 @@ void TForm1::Connect1Click() {
 }
 
 void TForm1::openPort() {
+    ensurePagesBuilt(); // every page takes the relay's records
     m_form2->settleList(); // the port chosen at start, if its list is still being made
     if (!m_comPort.open()) {
         sh.dialogs->error(m_comPort.error());
@@ -817,7 +851,10 @@ void TForm1::portLost(const QString& reason) {
     sh.dialogs->error(text);
 }
 
-void TForm1::Communication1Click() { sh.dialogs->exec(m_form2); }
+void TForm1::Communication1Click() {
+    ensurePagesBuilt(); // the dialogs are prepared with the pages
+    sh.dialogs->exec(m_form2);
+}
 
 void TForm1::Exit1Click() { close(); }
 
@@ -855,6 +892,7 @@ bool TForm1::downloadedCaptionsMatch(const ctl::Controls& controls) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    ensurePagesBuilt();
     if (!sh.st.SettingsSaved) {
         // Yes with no file written (Cancel, or a failed save) keeps the window
         // open so the settings are not lost.

@@ -31,6 +31,11 @@ public:
         QString dataDir;            // where VQ.dat and the audit files live
         ctl::Dialogs* dialogs = nullptr; // nullptr: the real Qt dialogs
         bool runTimers = true;      // tests drive the handlers tick by tick
+        // The interactive start: the window shows with the Actual page built;
+        // the other pages are built when first needed (a key or mouse press,
+        // the port opening, another page shown, a control asked for by name,
+        // closing) and at the latest on the system timer's first tick.
+        bool deferPages = false;
     };
     explicit TForm1(Options options, QWidget* parent = nullptr);
     ~TForm1() override;
@@ -87,6 +92,11 @@ public:
     // View > Theme: applies it and keeps it in frontend.ini.
     void chooseTheme(ctl::Theme theme);
 
+    // Builds the pages a deferred start left for later (once; a built
+    // window has nothing to do).
+    void ensurePagesBuilt();
+    bool pagesBuilt() const { return m_pagesBuilt; }
+
     // Whether this start took the window's place from frontend.ini.
     bool placedFromIni() const { return m_placedFromIni; }
 
@@ -109,7 +119,11 @@ private:
     void fitStartSize();
     void restoreWindow();
     void buildViewMenu();
+    // Keys, mnemonics and screen-reader names: of the Actual page as the
+    // window is built, of the other pages and the dialogs once they are.
     void prepareKeyboard();
+    void preparePage(QWidget* page);
+    void prepareOtherPages();
     // The page indexes whose tabs are shown, in order.
     QList<int> shownPages() const;
 
@@ -134,6 +148,8 @@ private:
     ctl::LinkStatusBar* m_statusBar = nullptr;
     QTabWidget* PageControl1 = nullptr;
     bool m_shown = false;
+    bool m_pagesBuilt = false;
+    QString m_menuLetters;        // the menu bar's Alt letters, which no page may take
     bool m_placedFromIni = false;
     ctl::FocusFrameKeeper* m_focusFrame = nullptr;
     int m_commandState = -1;      // alive and locked bits the commands were last set for

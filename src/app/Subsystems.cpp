@@ -15,10 +15,14 @@
 #include "service/Install.h"
 #include "settings/Install.h"
 
-void installSubsystems(Shell& sh) {
+void installFirstPage(Shell& sh) {
     // Passwords first: other subsystems guard their commands with them.
     passwords::install(sh);
     live::installActual(sh);
+    service::installActualFields(sh);
+}
+
+void installOtherPages(Shell& sh) {
     live::installClockStatistics(sh);
     config::installSettings(sh);
     config::installLogicStarter(sh);
@@ -42,4 +46,9 @@ void installSubsystems(Shell& sh) {
     recordview::install(sh);
     // Last: its menu item comes after every other Options item.
     app::installLinkMonitor(sh);
+}
+
+void installSubsystems(Shell& sh) {
+    installFirstPage(sh);
+    installOtherPages(sh);
 }

@@ -8,5 +8,9 @@ class ComPort;
 }
 
 void installSubsystems(Shell& sh);
+// The same in two parts: what the page shown at start needs (the passwords
+// and the Actual page), and every other page.
+void installFirstPage(Shell& sh);
+void installOtherPages(Shell& sh);
 // Offers the simulated relay in the port list.
 void registerSimulatedRelay(rlink::ComPort& port);

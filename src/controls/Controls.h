@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 class QAction;
 class QLabel;
@@ -47,7 +49,7 @@ public:
         addObject(obj);
         return obj;
     }
-    bool has(const QString& name) const { return m_byName.contains(name); }
+    bool has(const QString& name) const { return m_byName.contains(name) || (buildRest() && m_byName.contains(name)); }
     QObject* object(const QString& name) const;
 
     template <class T> T* get(const QString& name) const {
@@ -81,11 +83,27 @@ public:
     void setEnabled(const QString& name, bool on) const;
     bool isEnabled(const QString& name) const;
 
-    QStringList names() const { return m_byName.keys(); }
+    QStringList names() const {
+        buildRest();
+        return m_byName.keys();
+    }
+
+    // A window that builds some pages only when they are first needed: the
+    // first name asked for that no page has made yet builds them (once), so
+    // that nothing finds a control missing that a built window has.
+    void setBuildRest(std::function<void()> build) { m_buildRest = std::move(build); }
 
 private:
     void addObject(QObject* obj);
+    // Builds the pages left for later, if any; true when it did.
+    bool buildRest() const {
+        if (!m_buildRest)
+            return false;
+        std::exchange(m_buildRest, nullptr)();
+        return true;
+    }
     QHash<QString, QObject*> m_byName;
+    mutable std::function<void()> m_buildRest;
 };
 
 // A control looked up by name once and then kept: for code that runs many

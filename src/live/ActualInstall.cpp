@@ -3,6 +3,8 @@
 #include "link/Shell.h"
 #include "live/Install.h"
 #include "live/ActualValues.h"
+#include "live/Clock.h"
+#include "live/Statistics.h"
 
 namespace live {
 
@@ -24,6 +26,10 @@ void setCtRatio(QObject& window, double ratio) {
 
 void installActual(Shell& sh) {
     auto* a = new ActualValues(sh);
+    // The clock's and the user detail's fields on the page, in their places
+    // below its own, whether or not their pages are built yet.
+    buildActualDateTime(sh);
+    buildActualDrive(sh);
     // These replace the revision-only decoders the main window starts with;
     // the revision rules are part of them.
     rlink::Dispatcher& d = *sh.dispatcher;

@@ -321,10 +321,6 @@ void ActualValues::buildActualPage(QWidget* page) {
     rev->setMaximumHeight(QWIDGETSIZE_MAX);
     rev->setFixedHeight(rev->fontMetrics().height() + 10);
     b.row(id, QStringLiteral("Firmware"), rev);
-    {
-        const int r = id->rowCount();
-        id->addWidget(sh.controls.check(QStringLiteral("cbLowPassFilter_Sel")), r, 0, 1, 3);
-    }
     auto* idBox = new QVBoxLayout;
     idBox->addLayout(id);
     idBox->addStretch();

@@ -10,7 +10,6 @@
 #include <functional>
 
 struct Shell;
-struct Shell;
 namespace rlink {
 class RecordReader;
 }
@@ -80,5 +79,9 @@ private:
     ClockSetting editorSetting() const;
     Shell& s;
 };
+
+// The relay's date and time on the Actual page (mbDate, mbTime), unless
+// they are there already.
+void buildActualDateTime(Shell& s);
 
 } // namespace live

@@ -201,7 +201,9 @@ void Statistics::buildPage() {
     connect(read, &QAbstractButton::clicked, this, &Statistics::btRxUserDetailClick);
 }
 
-void Statistics::buildActualCopies() {
+void Statistics::buildActualCopies() { buildActualDrive(s); }
+
+void buildActualDrive(Shell& s) {
     // Copies of the user detail on the Actual page, unless that page made them.
     if (s.controls.has(QStringLiteral("mbUserName")) && s.controls.has(QStringLiteral("mbDriveID")))
         return;

@@ -10,7 +10,6 @@
 
 class QLineEdit;
 struct Shell;
-struct Shell;
 namespace rlink {
 class RecordReader;
 }
@@ -55,5 +54,9 @@ private:
     void leaveEditing();
     Shell& s;
 };
+
+// The user detail's copies on the Actual page (mbUserName, mbDriveID),
+// unless they are there already.
+void buildActualDrive(Shell& s);
 
 } // namespace live

@@ -50,7 +50,7 @@ QGridLayout* gridHolding(QLayout* root, QWidget* w) {
 }
 
 // The supply selection beside the measured frequency on the Actual page.
-void addActualFrequencySelector(ctl::Controls& c) {
+void addFrequencySelector(ctl::Controls& c) {
     if (c.has(QStringLiteral("mbFreqSelector")) || !c.has(QStringLiteral("mbFrequency")))
         return;
     QWidget* frequency = c.widget(QStringLiteral("mbFrequency"));
@@ -70,6 +70,8 @@ void addActualFrequencySelector(ctl::Controls& c) {
 }
 
 } // namespace
+
+void addActualFrequencySelector(ctl::Controls& c) { addFrequencySelector(c); }
 
 void StepSpinEdit::stepBy(int steps) {
     ctl::SpinEdit::stepBy(steps);
@@ -196,7 +198,7 @@ void buildCalibrationPage(QWidget* page, ctl::Controls& c) {
     v->addLayout(row);
 
     page->layout()->addWidget(content);
-    addActualFrequencySelector(c);
+    addFrequencySelector(c);
 }
 
 // ---- handlers ------------------------------------------------------------------------

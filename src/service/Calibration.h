@@ -44,6 +44,9 @@ private:
     int m_maxLength = 0;
 };
 
+// The supply selection (mbFreqSelector) beside the frequency on the Actual
+// page, when that page has the frequency and not yet the selection.
+void addActualFrequencySelector(ctl::Controls& c);
 // Creates the page's controls in `page` (and mbFreqSelector beside the
 // frequency on the Actual page when that page has it) and registers them.
 void buildCalibrationPage(QWidget* page, ctl::Controls& c);

@@ -7,6 +7,8 @@
 
 namespace service {
 
+void installActualFields(Shell& sh) { addActualFrequencySelector(sh.controls); }
+
 void installCalibration(Shell& sh) {
     QWidget* page = sh.page(QStringLiteral("tsCalibration"));
     buildCalibrationPage(page, sh.controls);

@@ -15,4 +15,7 @@ void installSpectrum(Shell& sh);
 // and c decoders, the calibration lock on closing the port and the
 // calibration write of the whole-configuration transfer.
 void installCalibration(Shell& sh);
+// The calibration page's field on the Actual page (the supply selection),
+// for a window that builds the Actual page before the others.
+void installActualFields(Shell& sh);
 } // namespace service
