@@ -30,7 +30,10 @@ void AngularGauge::setPosition(double value) {
         if (m_dialDirty)
             update();
         else
-            update(QRegion(before) + needleRect(m_position) + readoutRect().toAlignedRect());
+            // One rectangle round the old and new needle and the read-out:
+            // painting through a clip of several rectangles costs more than
+            // copying the dial over the room between them.
+            update(before.united(needleRect(m_position)).united(readoutRect().toAlignedRect()));
         announceValueChange(this);
     }
 }
