@@ -89,6 +89,11 @@ TEST(DeferredPagesTest, TheFirstNeedBuildsTheOtherPages) {
         {"the port opening", [](Window& w) { w.form->Connect1Click(); }},
         {"closing the window", [](Window& w) { w.form->close(); }},
     };
+    {
+        // Nothing needed them: the window goes without ever building them.
+        Window unused(/*defer*/ true);
+        EXPECT_FALSE(unused.form->pagesBuilt());
+    }
     for (const Need& need : needs) {
         SCOPED_TRACE(need.what);
         Window w(/*defer*/ true);
