@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <cmath>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QtMath>
@@ -107,6 +108,35 @@ const QStaticText& ShapedTexts::get(const QString& text, const QFont& font) {
     return m_kept.front();
 }
 
+const QImage& TextPictures::get(const QString& text, const Look& look, const std::function<void(QPainter&)>& draw) {
+    if (!(look == m_look)) {
+        m_kept.clear();
+        m_look = look;
+    }
+    const auto kept = std::find_if(m_kept.begin(), m_kept.end(), [&](const auto& k) { return k.first == text; });
+    if (kept != m_kept.end()) {
+        std::rotate(m_kept.begin(), kept, kept + 1);
+        return m_kept.front().second;
+    }
+    QImage picture(look.size * look.scale, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(look.scale);
+    // The field's own resolution, so that the font comes out the same size
+    // (the scale is the picture's pixel ratio's business).
+    picture.setDotsPerMeterX(qRound(look.dpiX / 0.0254));
+    picture.setDotsPerMeterY(qRound(look.dpiY / 0.0254));
+    picture.fill(look.back);
+    {
+        QPainter p(&picture);
+        p.setFont(look.font);
+        p.setPen(QColor::fromRgba(look.ink));
+        draw(p);
+    }
+    if (m_kept.size() >= kKept)
+        m_kept.pop_back();
+    m_kept.insert(m_kept.begin(), {text, std::move(picture)});
+    return m_kept.front().second;
+}
+
 Memo::Memo(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setBackgroundRole(QPalette::Base);
@@ -150,6 +180,9 @@ void Memo::appendPlainText(const QString& line) {
 void Memo::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange)
         m_shaped.clear();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange ||
+        event->type() == QEvent::EnabledChange || event->type() == QEvent::StyleChange)
+        m_pictures.clear();
     QFrame::changeEvent(event);
 }
 
@@ -159,6 +192,18 @@ QSize Memo::sizeHint() const {
 
 QSize Memo::minimumSizeHint() const { return {fontMetrics().averageCharWidth() * 2 + 8, fontMetrics().height() + 4}; }
 
+bool Memo::onWholePixels(const QRect& area) const {
+    // A picture copied to a place between two screen pixels would not come
+    // out as the text drawn there does.
+    const qreal scale = devicePixelRatioF();
+    if (scale == std::floor(scale))
+        return true;
+    const QPointF at = QPointF(mapTo(window(), area.topLeft())) * scale;
+    const QSizeF size = QSizeF(area.size()) * scale;
+    return at.x() == std::round(at.x()) && at.y() == std::round(at.y()) && size.width() == std::round(size.width()) &&
+           size.height() == std::round(size.height());
+}
+
 void Memo::paintEvent(QPaintEvent* event) {
     if (!contentsRect().contains(event->rect()))
         QFrame::paintEvent(event); // the frame: only when more than the inside is repainted
@@ -166,13 +211,25 @@ void Memo::paintEvent(QPaintEvent* event) {
         return;
     QPainter p(this);
     const QRect area = contentsRect().adjusted(3, 1, -3, -1);
-    p.setClipRect(area);
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    const QColor ink = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text);
     const QFontMetrics fm = fontMetrics();
     // One line fits and is centred on the field's height; more run from the top.
     const int lineCount = int(m_text.count(u'\n')) + 1;
     int y = lineCount == 1 && area.height() < 2 * fm.lineSpacing() ? area.top() + (area.height() - fm.height()) / 2
                                                                     : area.top();
+    const QBrush& back = palette().brush(backgroundRole());
+    if (lineCount == 1 && back.style() == Qt::SolidPattern && back.color().alpha() == 255 && !area.isEmpty() &&
+        onWholePixels(area)) {
+        // A live value: one line on the plain field, kept as a picture.
+        const TextPictures::Look look{font(), ink.rgba(), back.color().rgba(), area.size(), devicePixelRatioF(),
+                                      logicalDpiX(), logicalDpiY()};
+        p.drawImage(area.topLeft(), m_pictures.get(m_text, look, [&](QPainter& picture) {
+            picture.drawStaticText(0, y - area.top(), m_shaped.get(m_text, font()));
+        }));
+        return;
+    }
+    p.setClipRect(area);
+    p.setPen(ink);
     for (qsizetype from = 0; from <= m_text.size() && y < area.bottom(); y += fm.lineSpacing()) {
         qsizetype to = m_text.indexOf(u'\n', from);
         if (to < 0)

@@ -4,15 +4,20 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QFont>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QStaticText>
 #include <QStatusBar>
 #include <QWidget>
+#include <functional>
+#include <utility>
 #include <vector>
 
 class QLabel;
+class QPainter;
 
 namespace ctl {
 
@@ -89,6 +94,31 @@ private:
     std::vector<QStaticText> m_kept; // the latest first
 };
 
+// Single-line texts drawn once on a field's own plain background and kept
+// as pictures: a repaint with one of the last few texts copies pixels
+// instead of drawing glyphs. Kept while the look (font, colours, size, scale)
+// stays the same.
+class TextPictures {
+public:
+    struct Look {
+        QFont font;
+        QRgb ink = 0, back = 0;
+        QSize size;
+        qreal scale = 1;
+        int dpiX = 0, dpiY = 0;
+        bool operator==(const Look&) const = default;
+    };
+    // The picture of `text`, made by `draw` on a picture filled with the
+    // background unless one is kept for this look; valid until the next call.
+    const QImage& get(const QString& text, const Look& look, const std::function<void(QPainter&)>& draw);
+    void clear() { m_kept.clear(); }
+
+private:
+    static constexpr size_t kKept = 8;
+    Look m_look;
+    std::vector<std::pair<QString, QImage>> m_kept; // the latest first
+};
+
 // Read-only text with lines, shown in a light field: it keeps its text,
 // repaints only when the text changes and never asks its page to lay out
 // again (live values arrive several times a second). Colours come from the
@@ -120,8 +150,11 @@ protected:
 
 private:
     void copyText() const;
+    // Whether `area` starts and ends on whole pixels of the screen.
+    bool onWholePixels(const QRect& area) const;
     QString m_text;
     ShapedTexts m_shaped;
+    TextPictures m_pictures;
 };
 
 // A memo the user scrolls through (lists of any length): the same text

@@ -8,9 +8,11 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST(SpinEdit, FreeTextRangeAndExit) {
@@ -229,6 +231,59 @@ TEST(Instruments, KeptTextsAndPartialRepaintsShowWhatAFreshPaintShows) {
     const QImage shown = onScreen(window);
     ASSERT_FALSE(shown.isNull());
     EXPECT_TRUE(shown == onScreen(fresh));
+}
+
+// A one-line value is kept as a picture of itself: after any run of values,
+// colours, fonts, sizes and the disabled state the screen shows exactly the
+// text drawn straight onto the field.
+TEST(Memo, KeptPicturesShowWhatTextDrawnStraightShows) {
+    auto make = [](QWidget& window) {
+        auto* box = new QVBoxLayout(&window);
+        auto* field = new ctl::Memo;
+        box->addWidget(field);
+        window.resize(160, 40);
+        window.show();
+        return field;
+    };
+    QWidget window, straight;
+    ctl::Memo* field = make(window);
+    ctl::Memo* reference = make(straight);
+    // One colour, but not a plain brush: such a field draws its text straight.
+    QPalette flatPalette = reference->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor base = flatPalette.color(group, QPalette::Base);
+        QLinearGradient flat(0, 0, 1, 1);
+        flat.setColorAt(0, base);
+        flat.setColorAt(1, base);
+        flatPalette.setBrush(group, QPalette::Base, flat);
+    }
+    reference->setPalette(flatPalette);
+
+    QFont big = window.font();
+    big.setPointSize(big.pointSize() * 2);
+    const std::vector<std::pair<const char*, std::function<void(ctl::Memo*)>>> steps = {
+        {"a value", [](ctl::Memo* f) { f->setText(QStringLiteral("12.5")); }},
+        {"another", [](ctl::Memo* f) { f->setText(QStringLiteral("7")); }},
+        {"the first again", [](ctl::Memo* f) { f->setText(QStringLiteral("12.5")); }},
+        {"another ink",
+         [](ctl::Memo* f) {
+             QPalette p = f->palette();
+             p.setColor(QPalette::Text, Qt::red);
+             f->setPalette(p);
+         }},
+        {"a larger font", [&](ctl::Memo* f) { f->setFont(big); }},
+        {"a wider field", [](ctl::Memo* f) { f->window()->resize(260, 60); }},
+        {"disabled", [](ctl::Memo* f) { f->setEnabled(false); }},
+        {"a value while disabled", [](ctl::Memo* f) { f->setText(QStringLiteral("-3.25")); }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        step(field);
+        step(reference);
+        const QImage shown = onScreen(window);
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_TRUE(shown == onScreen(straight));
+    }
 }
 
 // The link-activity bar paints only the mark it gains on a tick; over its
