@@ -281,7 +281,11 @@ protected:
             return false;
         ++(t == QEvent::Timer ? timers : paints);
         if (m_detail) {
-            const QString name = watched->objectName();
+            QString name = watched->objectName();
+            // An unnamed control by the nearest named one around it.
+            for (QObject* up = watched->parent(); name.isEmpty() && up; up = up->parent())
+                if (!up->objectName().isEmpty())
+                    name = QStringLiteral("in ") + up->objectName();
             ++m_byReceiver[(t == QEvent::Timer ? QStringLiteral("timer ") : QStringLiteral("paint ")) +
                            (name.isEmpty() ? QString() : name + u' ') + u'(' +
                            QString::fromLatin1(watched->metaObject()->className()) + u')'];
@@ -642,7 +646,7 @@ void benchIdle(const QString& dataDir, int seconds, int rounds, bool detail) {
 // a floor child played under the same profiler.
 Q_NEVER_INLINE void idleProfileWindow(int ms) { idleFor(ms); }
 
-int idleProfile(const QString& dataDir, const QString& pageName, int seconds, const QString& framesPath) {
+int idleProfile(const QString& dataDir, const QString& pageName, int seconds, const QString& framesPath, bool detail) {
     RelayProcess relay;
     const QString device = relay.start();
     if (device.isEmpty()) {
@@ -667,9 +671,16 @@ int idleProfile(const QString& dataDir, const QString& pageName, int seconds, co
     form.ComPort1().addObserver(&sent);
     const qint64 tx0 = form.ComPort1().bytesSent, rx0 = form.ComPort1().bytesReceived;
     const qint64 acc0 = form.dispatcher().accepted;
+    // With --idle-detail the timer and paint events are counted by receiver
+    // (the counting itself then weighs on the profile).
+    EventCounter events(true);
+    if (detail)
+        events.start();
     progressNote("profile window starts");
     idleProfileWindow(seconds * 1000);
     progressNote("profile window ends");
+    if (detail)
+        printBusiest("profile window", events, events.stop());
     form.ComPort1().removeObserver(&sent);
     std::fprintf(stderr, "vq_bench: sent %lld received %lld bytes, %lld records\n",
                  form.ComPort1().bytesSent - tx0, form.ComPort1().bytesReceived - rx0,
@@ -838,7 +849,8 @@ int main(int argc, char** argv) {
     }
     prepareDataDir(dir.path());
     if (parser.isSet(profileOpt))
-        return idleProfile(dir.path(), parser.value(profileOpt), idleSeconds, parser.value(profileFramesOpt));
+        return idleProfile(dir.path(), parser.value(profileOpt), idleSeconds, parser.value(profileFramesOpt),
+                           parser.isSet(detailOpt));
 
     progressNote("dispatch cost...");
     benchDispatch(dir.path(), iterations);
