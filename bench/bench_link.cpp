@@ -646,7 +646,8 @@ void benchIdle(const QString& dataDir, int seconds, int rounds, bool detail) {
 // a floor child played under the same profiler.
 Q_NEVER_INLINE void idleProfileWindow(int ms) { idleFor(ms); }
 
-int idleProfile(const QString& dataDir, const QString& pageName, int seconds, const QString& framesPath, bool detail) {
+int idleProfile(const QString& dataDir, const QString& pageName, int seconds, const QString& framesPath,
+                bool detail) {
     RelayProcess relay;
     const QString device = relay.start();
     if (device.isEmpty()) {
@@ -831,12 +832,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption detailOpt(QStringLiteral("idle-detail"),
                                        QStringLiteral("Print the busiest timer and paint receivers while idle."));
     const QCommandLineOption profileOpt(QStringLiteral("idle-profile"),
-                                        QStringLiteral("Only poll a relay process with PAGE shown, for a profiler."),
+                                        QStringLiteral("Only poll a relay process, PAGE shown (profiling)."),
                                         QStringLiteral("PAGE"));
     const QCommandLineOption profileFramesOpt(QStringLiteral("idle-profile-frames"),
-                                              QStringLiteral("With --idle-profile: write the frames sent to FILE."),
+                                              QStringLiteral("With --idle-profile: frames sent to FILE."),
                                               QStringLiteral("FILE"));
-    parser.addOptions({idleOpt, roundsOpt, runsOpt, iterOpt, downloadsOpt, detailOpt, profileOpt, profileFramesOpt});
+    parser.addOptions(
+        {idleOpt, roundsOpt, runsOpt, iterOpt, downloadsOpt, detailOpt, profileOpt, profileFramesOpt});
     parser.process(app);
     const int idleSeconds = std::max(1, parser.value(idleOpt).toInt());
     const int runs = std::max(1, parser.value(runsOpt).toInt());

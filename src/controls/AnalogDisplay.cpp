@@ -46,9 +46,10 @@ void AnalogDisplay::paintEvent(QPaintEvent* event) {
     // A number, right-aligned in one line, is what a label shapes anew on
     // every paint; anything else (and a greyed field) is left to the label.
     const QString shown = text();
-    if (shown.isEmpty() || !isEnabled() || textFormat() == Qt::RichText || shown.contains(u'\n') || !pixmap().isNull() ||
-        alignment() != (Qt::AlignRight | Qt::AlignVCenter) || layoutDirection() != Qt::LeftToRight ||
-        margin() != 0 || indent() >= 0 || wordWrap() || Qt::mightBeRichText(shown)) {
+    if (shown.isEmpty() || !isEnabled() || textFormat() == Qt::RichText || shown.contains(u'\n') ||
+        !pixmap().isNull() || alignment() != (Qt::AlignRight | Qt::AlignVCenter) ||
+        layoutDirection() != Qt::LeftToRight || margin() != 0 || indent() >= 0 || wordWrap() ||
+        Qt::mightBeRichText(shown)) {
         QLabel::paintEvent(event);
         return;
     }

@@ -37,8 +37,8 @@ void setFieldColor(QWidget* field, const QColor& background) {
         pal = QApplication::palette(field);
         // The plain colour sets no colour of its own (the field takes its
         // parent's), so the test above cannot see it is already plain.
-        if (field->autoFillBackground() && pal.resolveMask() == 0 && !field->testAttribute(Qt::WA_SetPalette) &&
-            field->toolTip().isEmpty())
+        if (field->autoFillBackground() && pal.resolveMask() == 0 &&
+            !field->testAttribute(Qt::WA_SetPalette) && field->toolTip().isEmpty())
             return;
     } else {
         // Black on lime and yellow, white on red: readable under any desktop theme.

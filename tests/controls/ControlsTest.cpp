@@ -190,7 +190,8 @@ TEST(Instruments, ReadOutDrawsWhatALabelDraws) {
         label.setFixedSize(display.size());
         label.setFont(display.font());
         label.setText(display.text());
-        EXPECT_TRUE(display.grab().toImage() == label.grab().toImage()) << what << " " << qPrintable(display.text());
+        EXPECT_TRUE(display.grab().toImage() == label.grab().toImage())
+            << what << " " << qPrintable(display.text());
     };
     display.setPrecision(2);
     for (double v : {0.0, 12.5, 1234.56, -7.25, 12.5, 99999.99})
