@@ -281,7 +281,11 @@ protected:
             return false;
         ++(t == QEvent::Timer ? timers : paints);
         if (m_detail) {
-            const QString name = watched->objectName();
+            QString name = watched->objectName();
+            // An unnamed control by the nearest named one around it.
+            for (QObject* up = watched->parent(); name.isEmpty() && up; up = up->parent())
+                if (!up->objectName().isEmpty())
+                    name = QStringLiteral("in ") + up->objectName();
             ++m_byReceiver[(t == QEvent::Timer ? QStringLiteral("timer ") : QStringLiteral("paint ")) +
                            (name.isEmpty() ? QString() : name + u' ') + u'(' +
                            QString::fromLatin1(watched->metaObject()->className()) + u')'];
@@ -634,6 +638,64 @@ void benchIdle(const QString& dataDir, int seconds, int rounds, bool detail) {
     }
 }
 
+// The front end polling a relay process with `pageName` on show, for a
+// profiler: `vq_bench --idle-profile PAGE --idle-seconds N` connects, waits
+// for the upload, shows the page, settles, then runs idleProfileWindow() for
+// N seconds (e.g. valgrind --tool=callgrind --toggle-collect='*idleProfileWindow*').
+// With --idle-profile-frames FILE it writes the frames sent meanwhile, for
+// a floor child played under the same profiler.
+Q_NEVER_INLINE void idleProfileWindow(int ms) { idleFor(ms); }
+
+int idleProfile(const QString& dataDir, const QString& pageName, int seconds, const QString& framesPath,
+                bool detail) {
+    RelayProcess relay;
+    const QString device = relay.start();
+    if (device.isEmpty()) {
+        std::fprintf(stderr, "vq_bench: no relay process\n");
+        return 1;
+    }
+    ctl::ScriptedDialogs dialogs;
+    TForm1 form(TForm1::Options{dataDir, &dialogs, /*runTimers*/ true});
+    form.show();
+    idleFor(500);
+    form.ComPort1().setPortName(device);
+    form.Connect1Click();
+    if (!form.ComPort1().connected() ||
+        !runUntil([&] { return !form.shell().st.connectUploadActive; }, 60000)) {
+        std::fprintf(stderr, "vq_bench: connect failed\n");
+        return 1;
+    }
+    Shell& sh = form.shell();
+    sh.PageControl1->setCurrentWidget(sh.controls.widget(pageName));
+    idleFor(2000);
+    SentFrames sent;
+    form.ComPort1().addObserver(&sent);
+    const qint64 tx0 = form.ComPort1().bytesSent, rx0 = form.ComPort1().bytesReceived;
+    const qint64 acc0 = form.dispatcher().accepted;
+    // With --idle-detail the timer and paint events are counted by receiver
+    // (the counting itself then weighs on the profile).
+    EventCounter events(true);
+    if (detail)
+        events.start();
+    progressNote("profile window starts");
+    idleProfileWindow(seconds * 1000);
+    progressNote("profile window ends");
+    if (detail)
+        printBusiest("profile window", events, events.stop());
+    form.ComPort1().removeObserver(&sent);
+    std::fprintf(stderr, "vq_bench: sent %lld received %lld bytes, %lld records\n",
+                 form.ComPort1().bytesSent - tx0, form.ComPort1().bytesReceived - rx0,
+                 form.dispatcher().accepted - acc0);
+    if (!framesPath.isEmpty()) {
+        QFile out(framesPath);
+        if (out.open(QIODevice::WriteOnly))
+            for (const auto& [ms, bytes] : sent.frames)
+                out.write(QByteArray::number(ms) + ' ' + bytes.toHex() + '\n');
+    }
+    form.Connect1Click();
+    return 0;
+}
+
 // ---- 3. connect upload on a paced line -------------------------------------------
 
 struct ConnectRun {
@@ -769,7 +831,14 @@ int main(int argc, char** argv) {
                                        QStringLiteral("N"), QStringLiteral("3"));
     const QCommandLineOption detailOpt(QStringLiteral("idle-detail"),
                                        QStringLiteral("Print the busiest timer and paint receivers while idle."));
-    parser.addOptions({idleOpt, roundsOpt, runsOpt, iterOpt, downloadsOpt, detailOpt});
+    const QCommandLineOption profileOpt(QStringLiteral("idle-profile"),
+                                        QStringLiteral("Only poll a relay process, PAGE shown (profiling)."),
+                                        QStringLiteral("PAGE"));
+    const QCommandLineOption profileFramesOpt(QStringLiteral("idle-profile-frames"),
+                                              QStringLiteral("With --idle-profile: frames sent to FILE."),
+                                              QStringLiteral("FILE"));
+    parser.addOptions(
+        {idleOpt, roundsOpt, runsOpt, iterOpt, downloadsOpt, detailOpt, profileOpt, profileFramesOpt});
     parser.process(app);
     const int idleSeconds = std::max(1, parser.value(idleOpt).toInt());
     const int runs = std::max(1, parser.value(runsOpt).toInt());
@@ -781,6 +850,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     prepareDataDir(dir.path());
+    if (parser.isSet(profileOpt))
+        return idleProfile(dir.path(), parser.value(profileOpt), idleSeconds, parser.value(profileFramesOpt),
+                           parser.isSet(detailOpt));
 
     progressNote("dispatch cost...");
     benchDispatch(dir.path(), iterations);

@@ -389,12 +389,15 @@ public:
     QRect markRect(int i) const { return QRect(i * 10 + 1, 3, 8, height() - 6); }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
+        // Ten times a second one mark is added: only what was asked for is filled.
+        const QRect asked = event->rect();
         QPainter p(this);
-        p.fillRect(rect(), palette().brush(QPalette::Window));
+        p.fillRect(asked, palette().brush(QPalette::Window));
         const int marks = LinkStatusBar::marksFor(value);
         for (int i = 0; i < marks; ++i)
-            p.fillRect(markRect(i), QColor(0, 160, 0));
+            if (const QRect mark = markRect(i); mark.intersects(asked))
+                p.fillRect(mark, QColor(0, 160, 0));
     }
 };
 

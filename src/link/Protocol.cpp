@@ -29,6 +29,25 @@ bool userTextAllowed(const QString& text) {
 }
 
 int RecordReader::num(int pos, int width) const {
+    // Live records carry dozens of these fields a second: the usual field, a
+    // few plain digits with blanks around them, is read in place.
+    if (pos >= 1 && width > 0 && qsizetype(pos) - 1 + width <= m_payload.size()) {
+        const char* b = m_payload.constData() + pos - 1;
+        const char* e = b + width;
+        auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (b < e && blank(*b))
+            ++b;
+        while (e > b && blank(e[-1]))
+            --e;
+        if (e > b && e - b <= 9) {
+            int value = 0;
+            const char* p = b;
+            for (; p < e && *p >= '0' && *p <= '9'; ++p)
+                value = value * 10 + (*p - '0');
+            if (p == e)
+                return value;
+        }
+    }
     const QByteArray field = raw(pos, width);
     if (field.size() != width)
         throw FieldError("field past the end of the record");

@@ -578,7 +578,11 @@ void ActualValues::decodeStatus(const rlink::RecordReader& r) {
         loc->setValue(starterLocation);
     }
 
-    // 8. PLC inputs.
+    // 8. PLC inputs. They rarely change: the 32 cells are set only when they do.
+    const int plc = statusBytes[Plc1] | (statusBytes[Plc2] << 8);
+    if (plc == m_plcShown)
+        return;
+    m_plcShown = plc;
     QTableWidget* lsb = f.plcLsb.get();
     QTableWidget* msb = f.plcMsb.get();
     QTableWidget* all = f.plcAll.get();

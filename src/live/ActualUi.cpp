@@ -35,6 +35,11 @@ void setFieldColor(QWidget* field, const QColor& background) {
     QPalette pal = field->palette();
     if (background == windowColor()) {
         pal = QApplication::palette(field);
+        // The plain colour sets no colour of its own (the field takes its
+        // parent's), so the test above cannot see it is already plain.
+        if (field->autoFillBackground() && pal.resolveMask() == 0 &&
+            !field->testAttribute(Qt::WA_SetPalette) && field->toolTip().isEmpty())
+            return;
     } else {
         // Black on lime and yellow, white on red: readable under any desktop theme.
         const QColor ink = background.lightness() > 110 ? QColor(Qt::black) : QColor(Qt::white);

@@ -130,6 +130,8 @@ private:
     struct Fields;
     Fields& fields();
     Shell& sh;
+    // The two PLC input bytes the tables show (-1: not shown yet).
+    int m_plcShown = -1;
     std::shared_ptr<Fields> m_fields; // shared_ptr: Fields is complete only where it is used
 };
 

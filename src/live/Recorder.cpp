@@ -128,7 +128,14 @@ float recorderNumber(const QString& text, bool sensor) {
         ++end;
     if (end == i)
         return 0;
-    return float(t.left(end).toInt());
+    int value = 0;
+    for (qsizetype k = i; k < end; ++k) {
+        const char16_t c = t[k].unicode();
+        if (c < u'0' || c > u'9') // a digit of another script: as the number conversion reads it
+            return float(t.left(end).toInt());
+        value = value * 10 + (c - u'0');
+    }
+    return float(t[0] == u'-' ? -value : value);
 }
 
 Recorder::Recorder(Shell& sh) : QObject(sh.window), s(sh) {

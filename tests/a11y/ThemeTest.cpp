@@ -130,10 +130,21 @@ TEST_F(ThemeTest, StatesAreToldInWordsToo) {
     } cases[] = {{live::ui::lime(), "Within limits"},
                  {live::ui::yellow(), "Warning level"},
                  {live::ui::red(), "Trip level"},
+                 {live::ui::windowColor(), ""},
+                 // Plain again and again (the records repeat it), then a colour and back.
+                 {live::ui::windowColor(), ""},
+                 {live::ui::red(), "Trip level"},
+                 {live::ui::windowColor(), ""},
                  {live::ui::windowColor(), ""}};
+    const QList<QColor> meaning = {live::ui::lime(), live::ui::yellow(), live::ui::red()};
     for (const Case& c : cases) {
         live::ui::setFieldColor(imax, c.colour);
         EXPECT_EQ(imax->toolTip(), QString::fromLatin1(c.tip));
+        const QColor shown = imax->palette().color(QPalette::Base);
+        if (c.colour == live::ui::windowColor())
+            EXPECT_FALSE(meaning.contains(shown)) << qPrintable(shown.name());
+        else
+            EXPECT_EQ(shown, c.colour);
     }
     live::ui::setFieldColor(imax, live::ui::yellow());
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(imax)

@@ -1,4 +1,5 @@
 #include "controls/AnalogDisplay.h"
+#include <QLabel>
 #include "controls/Controls.h"
 #include "controls/Gauge.h"
 #include "controls/SpinEdit.h"
@@ -175,6 +176,39 @@ TEST(Instruments, NewValueDoesNotRepaintWhatLiesBehind) {
     EXPECT_EQ(gaugePaints.count, 3);
     EXPECT_EQ(displayPaints.count, 3);
     EXPECT_EQ(behind.count, 0);
+}
+
+// A read-out keeps the shaped texts of its last values: whatever it shows,
+// after any run of values and a change of font, is what a plain label with
+// the same text draws.
+TEST(Instruments, ReadOutDrawsWhatALabelDraws) {
+    ctl::AnalogDisplay display;
+    QLabel label;
+    label.setFrameShape(display.frameShape());
+    label.setFrameShadow(display.frameShadow());
+    label.setAlignment(display.alignment());
+    label.setAutoFillBackground(true);
+    auto same = [&](const char* what) {
+        label.setFixedSize(display.size());
+        label.setFont(display.font());
+        label.setText(display.text());
+        EXPECT_TRUE(display.grab().toImage() == label.grab().toImage())
+            << what << " " << qPrintable(display.text());
+    };
+    display.setPrecision(2);
+    for (double v : {0.0, 12.5, 1234.56, -7.25, 12.5, 99999.99})
+        display.setValue(v), same("value");
+    for (int larger : {1, 3, 6}) {
+        QFont big = display.font();
+        big.setPointSize(big.pointSize() + larger);
+        display.setFont(big);
+        display.setFixedSize(display.width() + 7 * larger, display.height() + 2 * larger + 1);
+        for (double v : {12.5, 3.14})
+            display.setValue(v), same("larger font");
+    }
+    display.setEnabled(false);
+    label.setEnabled(false);
+    same("greyed");
 }
 
 namespace {

@@ -29,6 +29,24 @@ TEST(Fields, RecordReaderConvertsOrThrows) {
     EXPECT_EQ(r.text(8, 5), QStringLiteral("xy")); // blank and NUL padding stripped
 }
 
+// Numbers are read in place where they can be: every kind of field reads as
+// the plain rule (blanks trimmed, then a decimal number) reads it.
+TEST(Fields, RecordReaderNumbersFollowTheTrimmedRule) {
+    const QByteArray fields[] = {"007", " 7 ", "\t12\r", "\n\v\f3", "+5", "-3", "   ", "1 2", "12a", "0x1",
+                                 QByteArray("\0" "12", 3), "0000000000123", "2147483647", "2147483648",
+                                 "99999999999", "-2147483648", "123456789", " 000000000 ", ""};
+    for (const QByteArray& field : fields) {
+        const RecordReader r("X" + field + "Z");
+        const int width = int(field.size());
+        bool ok = false;
+        const int expected = field.trimmed().toInt(&ok, 10);
+        if (ok && width > 0)
+            EXPECT_EQ(r.num(2, width), expected) << field.toHex().constData();
+        else
+            EXPECT_THROW(r.num(2, width), FieldError) << field.toHex().constData();
+    }
+}
+
 TEST(Sums, FrameAndPayloadSumsOfAnEchoAgree) {
     // A user-detail write and the record that echoes it.
     const QByteArray fields = padText(QStringLiteral("Main feed pump"), 20) + padText(QStringLiteral("P-101"), 8);

@@ -158,6 +158,18 @@ TEST_F(StatusRecordTest, PlcInputsFillTheirGrids) {
     EXPECT_EQ(row, QStringLiteral("1000000000000101"));
     EXPECT_EQ(all->item(0, 0)->text(), QStringLiteral("16"));
     EXPECT_EQ(all->item(0, 15)->text(), QStringLiteral("1"));
+
+    // The same inputs again leave the grids as they are; a changed input shows.
+    put(s.payload());
+    s.at(32) = 0b00000100; // input 3 only
+    put(s.payload());
+    row.clear();
+    for (int c = 0; c < 16; ++c)
+        row += all->item(1, c)->text();
+    EXPECT_EQ(row, QStringLiteral("1000000000000100"));
+    EXPECT_EQ(lsb->item(0, 1)->text(), QStringLiteral("0"));
+    EXPECT_EQ(lsb->item(2, 1)->text(), QStringLiteral("1"));
+    EXPECT_EQ(msb->item(7, 1)->text(), QStringLiteral("1"));
 }
 
 TEST_F(StatusRecordTest, FieldInputSwitchesFollowOnlyInSimulationMode) {

@@ -194,9 +194,12 @@ TEST(RecorderValues, DisplayTextsToNumbers) {
     } cases[] = {
         {"OC!", true, 5000}, {"SC!", true, -5000}, {"OR!", true, 6000}, {"", true, 0}, {"123", true, 123},
         {"OC!", false, 0},   {"-12", false, -12},  {" 415\n", false, 415}, {"", false, 0},
+        {"+7", false, 7},    {"12.5 A", false, 12}, {"-", false, 0},
+        {"1000000005", false, 1e8f}, // nine digits at most
+        {"\xd9\xa3\xd9\xa4", false, 0}, // digits of another script are no number
     };
     for (const auto& c : cases)
-        EXPECT_EQ(live::recorderNumber(QString::fromLatin1(c.text), c.sensor), c.value) << c.text;
+        EXPECT_EQ(live::recorderNumber(QString::fromUtf8(c.text), c.sensor), c.value) << c.text;
 }
 
 class RecorderTest : public FormFixture {
