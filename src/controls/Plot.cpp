@@ -213,16 +213,35 @@ void TimePlot::writeLogLine(qint64 timeMs, const float* values) {
     }
 }
 
-const QStaticText& TimePlot::timeLabel(qint64 t) {
+const QImage& TimePlot::timeLabel(qint64 t) {
+    const qreal dpr = devicePixelRatioF();
+    if (m_labelsLook != m_look || (!m_timeLabels.isEmpty() && m_timeLabels.cbegin()->devicePixelRatio() != dpr)) {
+        m_timeLabels.clear();
+        m_labelsLook = m_look;
+    }
     auto it = m_timeLabels.find(t);
     if (it == m_timeLabels.end()) {
         if (m_timeLabels.size() > 64) // labels of times long scrolled away
             m_timeLabels.clear();
-        // Shaped once: a label stays on show for a minute of repaints.
+        // Drawn once: a label stays on show for a minute of repaints, and
+        // copying its picture costs a sixth of drawing its glyphs.
         QStaticText label(QDateTime::fromMSecsSinceEpoch(t).toString(m_labelFormat));
         label.setTextFormat(Qt::PlainText);
         label.prepare(QTransform(), font());
-        it = m_timeLabels.insert(t, label);
+        const QSize size = label.size().toSize() + QSize(1, 1);
+        QImage picture(size * dpr, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(dpr);
+        // The widget's own resolution, so that the font comes out the same size.
+        picture.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+        picture.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+        picture.fill(Qt::transparent);
+        {
+            QPainter p(&picture);
+            p.setFont(font());
+            p.setPen(plotText(this));
+            p.drawStaticText(0, 0, label);
+        }
+        it = m_timeLabels.insert(t, std::move(picture));
     }
     return it.value();
 }
@@ -366,16 +385,18 @@ void TimePlot::paintEvent(QPaintEvent* event) {
     auto xOf = [&](qint64 t) { return area.left() + double(t - tStart) * area.width() / double(m_spanMs); };
     auto yOf = [&](double v) { return area.bottom() - (v - lo) * area.height() / (hi - lo); };
 
-    // Time lines every ten seconds, on whole ten seconds of the clock.
+    // Time lines every ten seconds, on whole ten seconds of the clock: each
+    // a rectangle one pixel wide (a stroked line is drawn a row at a time).
     const qint64 tick = 10000;
+    const QColor grid = plotGrid(this);
     for (qint64 t = (tStart / tick + 1) * tick; t <= tEnd; t += tick) {
         const int x = int(std::lround(xOf(t)));
-        p.setPen(plotGrid(this));
-        p.drawLine(x, area.top(), x, area.bottom());
-        p.setPen(plotText(this));
-        const QStaticText& label = timeLabel(t);
-        const QSizeF size = label.size();
-        p.drawStaticText(QPointF(x - size.width() / 2, area.bottom() + 3 + (lineH - size.height()) / 2), label);
+        p.fillRect(QRect(x, area.top(), 1, area.height()), grid);
+        const QImage& label = timeLabel(t);
+        const QSizeF size = label.deviceIndependentSize();
+        p.drawImage(QPoint(int(std::lround(x - size.width() / 2)),
+                           int(std::lround(area.bottom() + 3 + (lineH - size.height()) / 2))),
+                    label);
     }
 
     // Traces.

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QFile>
 #include <QHash>
+#include <QImage>
 #include <QPixmap>
 #include <QStaticText>
 #include <QString>
@@ -149,7 +150,8 @@ private:
     void writeLogLine(qint64 timeMs, const float* values);
     void lookChanged();
     void buildFrame(double lo, double hi, double step);
-    const QStaticText& timeLabel(qint64 t);
+    // The label of time t, drawn once on a clear picture.
+    const QImage& timeLabel(qint64 t);
 
     std::vector<Channel> m_channels;
     SampleRing m_store;
@@ -162,7 +164,8 @@ private:
     QFile m_log;
     Frame m_frame;
     quint64 m_look = 0;                 // counts changes of titles, channels, font and palette
-    QHash<qint64, QStaticText> m_timeLabels; // time-axis labels already formatted and shaped
+    QHash<qint64, QImage> m_timeLabels; // time-axis labels already drawn, for the look and scale
+    quint64 m_labelsLook = 0;           // the look they were drawn for
 };
 
 } // namespace ctl

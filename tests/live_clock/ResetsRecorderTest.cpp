@@ -144,6 +144,11 @@ TEST(RecorderStore, KeptFrameLooksAsIfPaintedAfresh) {
         [](ctl::TimePlot& p) { p.setTitle(QStringLiteral("Recorder")); },
         [](ctl::TimePlot& p) { p.setValueAxisTitle(QStringLiteral("Value")); },
         [](ctl::TimePlot& p) { p.setTimeLabelFormat(QStringLiteral("mm:ss")); },
+        [](ctl::TimePlot& p) { // another ink: the kept time labels are drawn again
+            QPalette pal = p.palette();
+            pal.setColor(QPalette::Text, Qt::red);
+            p.setPalette(pal);
+        },
         [](ctl::TimePlot& p) { p.resize(640, 360); },
         [](ctl::TimePlot& p) {
             QFont f = p.font();
