@@ -4,12 +4,12 @@
 #include "controls/Gauge.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
+#include "support/FlatBase.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -282,16 +282,7 @@ TEST(Memo, KeptPicturesShowWhatTextDrawnStraightShows) {
     QWidget window, straight;
     ctl::Memo* field = make(window);
     ctl::Memo* reference = make(straight);
-    // One colour, but not a plain brush: such a field draws its text straight.
-    QPalette flatPalette = reference->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        const QColor base = flatPalette.color(group, QPalette::Base);
-        QLinearGradient flat(0, 0, 1, 1);
-        flat.setColorAt(0, base);
-        flat.setColorAt(1, base);
-        flatPalette.setBrush(group, QPalette::Base, flat);
-    }
-    reference->setPalette(flatPalette);
+    drawTextStraight(reference);
 
     QFont big = window.font();
     big.setPointSize(big.pointSize() * 2);

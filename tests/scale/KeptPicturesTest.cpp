@@ -2,9 +2,9 @@
 // and 200 % a field shows exactly what the text drawn straight onto it shows,
 // whether it sits on whole screen pixels or between them.
 #include "controls/Widgets.h"
+#include "support/FlatBase.h"
 
 #include <QGuiApplication>
-#include <QLinearGradient>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -14,19 +14,6 @@ QScreen* screenNamed(const char* name) {
     for (QScreen* s : QGuiApplication::screens())
         if (s->name() == QLatin1String(name)) return s;
     return nullptr;
-}
-
-// One colour, but not a plain brush: such a field draws its text straight.
-void drawStraight(ctl::Memo* field) {
-    QPalette p = field->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        const QColor base = p.color(group, QPalette::Base);
-        QLinearGradient flat(0, 0, 1, 1);
-        flat.setColorAt(0, base);
-        flat.setColorAt(1, base);
-        p.setBrush(group, QPalette::Base, flat);
-    }
-    field->setPalette(p);
 }
 
 } // namespace
@@ -41,7 +28,7 @@ TEST(KeptPicturesTest, AFieldShowsWhatItsTextDrawnStraightShowsAtEveryScale) {
             QWidget window, straight;
             ctl::Memo* field = new ctl::Memo(&window);
             ctl::Memo* reference = new ctl::Memo(&straight);
-            drawStraight(reference);
+            drawTextStraight(reference);
             for (QWidget* w : {&window, &straight}) {
                 w->setScreen(screen);
                 w->setGeometry(QRect(screen->geometry().topLeft() + QPoint(40, 40), QSize(200, 60)));
