@@ -284,8 +284,7 @@ protected:
             QString name = watched->objectName();
             // An unnamed control by the nearest named one around it.
             for (QObject* up = watched->parent(); name.isEmpty() && up; up = up->parent())
-                if (!up->objectName().isEmpty())
-                    name = QStringLiteral("in ") + up->objectName();
+                if (!up->objectName().isEmpty()) name = QStringLiteral("in ") + up->objectName();
             ++m_byReceiver[(t == QEvent::Timer ? QStringLiteral("timer ") : QStringLiteral("paint ")) +
                            (name.isEmpty() ? QString() : name + u' ') + u'(' +
                            QString::fromLatin1(watched->metaObject()->className()) + u')'];
@@ -644,7 +643,9 @@ void benchIdle(const QString& dataDir, int seconds, int rounds, bool detail) {
 // N seconds (e.g. valgrind --tool=callgrind --toggle-collect='*idleProfileWindow*').
 // With --idle-profile-frames FILE it writes the frames sent meanwhile, for
 // a floor child played under the same profiler.
-Q_NEVER_INLINE void idleProfileWindow(int ms) { idleFor(ms); }
+Q_NEVER_INLINE void idleProfileWindow(int ms) {
+    idleFor(ms);
+}
 
 int idleProfile(const QString& dataDir, const QString& pageName, int seconds, const QString& framesPath,
                 bool detail) {
@@ -675,13 +676,11 @@ int idleProfile(const QString& dataDir, const QString& pageName, int seconds, co
     // With --idle-detail the timer and paint events are counted by receiver
     // (the counting itself then weighs on the profile).
     EventCounter events(true);
-    if (detail)
-        events.start();
+    if (detail) events.start();
     progressNote("profile window starts");
     idleProfileWindow(seconds * 1000);
     progressNote("profile window ends");
-    if (detail)
-        printBusiest("profile window", events, events.stop());
+    if (detail) printBusiest("profile window", events, events.stop());
     form.ComPort1().removeObserver(&sent);
     std::fprintf(stderr, "vq_bench: sent %lld received %lld bytes, %lld records\n",
                  form.ComPort1().bytesSent - tx0, form.ComPort1().bytesReceived - rx0,

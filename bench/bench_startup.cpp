@@ -17,10 +17,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QEventLoop>
 #include <QFile>
 #include <QMainWindow>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -105,11 +105,9 @@ void reportIdle() {
 
 void reportWhenIdle() {
     whenIdle([] {
-        if (!g_reportBuilt)
-            return reportIdle();
+        if (!g_reportBuilt) return reportIdle();
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* form = qobject_cast<TForm1*>(w))
-                form->ensurePagesBuilt();
+            if (auto* form = qobject_cast<TForm1*>(w)) form->ensurePagesBuilt();
         whenIdle(reportIdle);
     });
 }
@@ -186,8 +184,8 @@ int execRuns(int runs) {
                 ratio <= 2.5 ? "PASS" : "NOTE");
     // The pages after Actual are built when first needed (at the latest on the
     // system timer's first tick, 100 ms on): this is the start with them all.
-    std::printf("  front end, every page built              %s  (%.2f x the floor)\n", qPrintable(summary(built)),
-                built[built.size() / 2] / floor[floor.size() / 2]);
+    std::printf("  front end, every page built              %s  (%.2f x the floor)\n",
+                qPrintable(summary(built)), built[built.size() / 2] / floor[floor.size() / 2]);
     return 0;
 }
 
@@ -195,8 +193,9 @@ int execRuns(int runs) {
 
 int main(int argc, char** argv) {
     g_clock.start();
-    if (argc > 1 && (std::strcmp(argv[1], "--child-frontend") == 0 || std::strcmp(argv[1], "--child-bare") == 0 ||
-                     std::strcmp(argv[1], "--child-frontend-built") == 0)) {
+    if (argc > 1 &&
+        (std::strcmp(argv[1], "--child-frontend") == 0 || std::strcmp(argv[1], "--child-bare") == 0 ||
+         std::strcmp(argv[1], "--child-frontend-built") == 0)) {
         benchutil::offscreenByDefault();
         g_reportIdle = true;
         g_reportBuilt = std::strcmp(argv[1], "--child-frontend-built") == 0;

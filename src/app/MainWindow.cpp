@@ -215,8 +215,7 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
             t.timer->start();
     }
     UpdateFailTmr.setSingleShot(true); // it disables itself after one period
-    if (m_options.runTimers || m_options.deferPages)
-        qApp->installEventFilter(this);
+    if (m_options.runTimers || m_options.deferPages) qApp->installEventFilter(this);
     connect(&tmrSystem, &QTimer::timeout, this, &TForm1::tmrSystemTimer);
     connect(&tmrComms, &QTimer::timeout, this, [this] { m_scheduler.tmrCommsTimer(); });
     connect(&Timer5, &QTimer::timeout, this, [this] { m_scheduler.Timer5Timer(); });
@@ -258,8 +257,7 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
     if (m_options.deferPages) {
         sh.controls.setBuildRest([this] { ensurePagesBuilt(); });
         connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
-            if (index != 0)
-                ensurePagesBuilt();
+            if (index != 0) ensurePagesBuilt();
         });
     } else {
         ensurePagesBuilt();
@@ -267,8 +265,7 @@ TForm1::TForm1(Options options, QWidget* parent) : QMainWindow(parent), m_option
 }
 
 void TForm1::ensurePagesBuilt() {
-    if (std::exchange(m_pagesBuilt, true))
-        return;
+    if (std::exchange(m_pagesBuilt, true)) return;
     sh.controls.setBuildRest(nullptr);
     installOtherPages(sh);
     prepareOtherPages();
@@ -603,7 +600,8 @@ void TForm1::buildPages() {
     box("tsActual")->addWidget(rev);
     // Its caption follows the firmware; the Settings page puts it with the
     // other feature switches.
-    auto* vacuum = new ctl::TriCheck(QStringLiteral("Vacuum fail"), pages.value(QStringLiteral("tsSettings")));
+    auto* vacuum =
+        new ctl::TriCheck(QStringLiteral("Vacuum fail"), pages.value(QStringLiteral("tsSettings")));
     vacuum->setObjectName(QStringLiteral("cbLowPassFilter_Sel"));
     sh.controls.add(vacuum);
 
@@ -784,7 +782,7 @@ void TForm1::Connect1Click() {
 }
 
 void TForm1::openPort() {
-    ensurePagesBuilt(); // every page takes the relay's records
+    ensurePagesBuilt();    // every page takes the relay's records
     m_form2->settleList(); // the port chosen at start, if its list is still being made
     if (!m_comPort.open()) {
         sh.dialogs->error(m_comPort.error());

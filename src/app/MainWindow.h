@@ -149,7 +149,7 @@ private:
     QTabWidget* PageControl1 = nullptr;
     bool m_shown = false;
     bool m_pagesBuilt = false;
-    QString m_menuLetters;        // the menu bar's Alt letters, which no page may take
+    QString m_menuLetters; // the menu bar's Alt letters, which no page may take
     bool m_placedFromIni = false;
     ctl::FocusFrameKeeper* m_focusFrame = nullptr;
     int m_commandState = -1;      // alive and locked bits the commands were last set for

@@ -1,11 +1,11 @@
 #include "comms/Fieldbus.h"
 
-#include "link/Shell.h"
 #include "comms/PROFINET_BitSel.h"
 #include "comms/PROFINET_WordSel.h"
 #include "controls/Dialogs.h"
 #include "controls/Make.h"
 #include "controls/Widgets.h"
+#include "link/Shell.h"
 
 #include <QDialog>
 #include <QHeaderView>

@@ -1,15 +1,15 @@
 #include "config/LogicBlock.h"
 
+#include "config/RelaysBlock.h"
+#include "config/StarterBlock.h"
+#include "controls/Make.h"
+#include "controls/Progress.h"
+#include "controls/SpinEdit.h"
+#include "controls/Widgets.h"
+#include "link/ChangeRule.h"
 #include "link/Dispatcher.h"
 #include "link/Scheduler.h"
 #include "link/Shell.h"
-#include "controls/Make.h"
-#include "controls/Progress.h"
-#include "link/ChangeRule.h"
-#include "config/RelaysBlock.h"
-#include "config/StarterBlock.h"
-#include "controls/SpinEdit.h"
-#include "controls/Widgets.h"
 
 #include <QAbstractButton>
 #include <QFormLayout>

@@ -1,16 +1,16 @@
 #include "config/Settings.h"
 
-#include "link/Dispatcher.h"
-#include "link/Scheduler.h"
-#include "link/Shell.h"
+#include "config/SettingsTables.h"
 #include "controls/Make.h"
 #include "controls/Progress.h"
-#include "link/ChangeRule.h"
-#include "config/SettingsTables.h"
 #include "controls/RadioGroup.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
+#include "link/ChangeRule.h"
+#include "link/Dispatcher.h"
 #include "link/Protocol.h"
+#include "link/Scheduler.h"
+#include "link/Shell.h"
 
 #include <QEvent>
 #include <QGridLayout>

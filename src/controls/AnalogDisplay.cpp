@@ -37,8 +37,7 @@ void AnalogDisplay::refresh() {
 }
 
 void AnalogDisplay::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange)
-        m_shaped.clear();
+    if (event->type() == QEvent::FontChange) m_shaped.clear();
     QLabel::changeEvent(event);
 }
 
@@ -59,8 +58,7 @@ void AnalogDisplay::paintEvent(QPaintEvent* event) {
     // the right when framed.
     const QFontMetrics fm = fontMetrics();
     QRect area = contentsRect();
-    if (frameWidth() > 0)
-        area.setRight(area.right() - fm.horizontalAdvance(u'x') / 2);
+    if (frameWidth() > 0) area.setRight(area.right() - fm.horizontalAdvance(u'x') / 2);
     QStyleOption opt;
     opt.initFrom(this);
     p.setPen(QPen(opt.palette.brush(foregroundRole()), p.pen().widthF()));

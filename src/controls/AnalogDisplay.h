@@ -16,12 +16,12 @@ public:
     int precision() const { return m_precision; }
     void setPrecision(int decimals);
 
-protected:
+  protected:
     // Paints as the label does, with the shaped texts of its last values kept.
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     void refresh();
     ShapedTexts m_shaped;
     double m_value = 0;

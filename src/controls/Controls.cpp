@@ -23,8 +23,7 @@ void Controls::addObject(QObject* obj) {
 
 QObject* Controls::object(const QString& name) const {
     QObject* o = m_byName.value(name);
-    if (!o && buildRest())
-        o = m_byName.value(name);
+    if (!o && buildRest()) o = m_byName.value(name);
     if (!o)
         throw MissingControl(("no control named " + name).toStdString());
     return o;

@@ -49,7 +49,9 @@ public:
         addObject(obj);
         return obj;
     }
-    bool has(const QString& name) const { return m_byName.contains(name) || (buildRest() && m_byName.contains(name)); }
+    bool has(const QString& name) const {
+        return m_byName.contains(name) || (buildRest() && m_byName.contains(name));
+    }
     QObject* object(const QString& name) const;
 
     template <class T> T* get(const QString& name) const {
@@ -93,12 +95,11 @@ public:
     // that nothing finds a control missing that a built window has.
     void setBuildRest(std::function<void()> build) { m_buildRest = std::move(build); }
 
-private:
+  private:
     void addObject(QObject* obj);
     // Builds the pages left for later, if any; true when it did.
     bool buildRest() const {
-        if (!m_buildRest)
-            return false;
+        if (!m_buildRest) return false;
         std::exchange(m_buildRest, nullptr)();
         return true;
     }

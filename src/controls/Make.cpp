@@ -35,8 +35,7 @@ class FirstShow : public QObject {
 QTableWidget* makeTable(int rows, int cols, bool columnHeadings, QWidget* parent) {
     auto* t = new QTableWidget(parent);
     t->verticalHeader()->hide();
-    if (!columnHeadings)
-        t->horizontalHeader()->hide();
+    if (!columnHeadings) t->horizontalHeader()->hide();
     t->setColumnCount(cols);
     t->setRowCount(rows);
     return t;

@@ -215,7 +215,8 @@ void TimePlot::writeLogLine(qint64 timeMs, const float* values) {
 
 const QImage& TimePlot::timeLabel(qint64 t) {
     const qreal dpr = devicePixelRatioF();
-    if (m_labelsLook != m_look || (!m_timeLabels.isEmpty() && m_timeLabels.cbegin()->devicePixelRatio() != dpr)) {
+    if (m_labelsLook != m_look ||
+        (!m_timeLabels.isEmpty() && m_timeLabels.cbegin()->devicePixelRatio() != dpr)) {
         m_timeLabels.clear();
         m_labelsLook = m_look;
     }

@@ -11,13 +11,13 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QSignalBlocker>
-#include <algorithm>
-#include <cmath>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QtMath>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QtMath>
+#include <algorithm>
+#include <cmath>
 
 namespace ctl {
 
@@ -108,12 +108,14 @@ const QStaticText& ShapedTexts::get(const QString& text, const QFont& font) {
     return m_kept.front();
 }
 
-const QImage& TextPictures::get(const QString& text, const Look& look, const std::function<void(QPainter&)>& draw) {
+const QImage& TextPictures::get(const QString& text, const Look& look,
+                                const std::function<void(QPainter&)>& draw) {
     if (!(look == m_look)) {
         m_kept.clear();
         m_look = look;
     }
-    const auto kept = std::find_if(m_kept.begin(), m_kept.end(), [&](const auto& k) { return k.first == text; });
+    const auto kept =
+        std::find_if(m_kept.begin(), m_kept.end(), [&](const auto& k) { return k.first == text; });
     if (kept != m_kept.end()) {
         std::rotate(m_kept.begin(), kept, kept + 1);
         return m_kept.front().second;
@@ -131,8 +133,7 @@ const QImage& TextPictures::get(const QString& text, const Look& look, const std
         p.setPen(QColor::fromRgba(look.ink));
         draw(p);
     }
-    if (m_kept.size() >= kKept)
-        m_kept.pop_back();
+    if (m_kept.size() >= kKept) m_kept.pop_back();
     m_kept.insert(m_kept.begin(), {text, std::move(picture)});
     return m_kept.front().second;
 }
@@ -196,12 +197,11 @@ bool Memo::onWholePixels(const QRect& area) const {
     // A picture copied to a place between two screen pixels would not come
     // out as the text drawn there does.
     const qreal scale = devicePixelRatioF();
-    if (scale == std::floor(scale))
-        return true;
+    if (scale == std::floor(scale)) return true;
     const QPointF at = QPointF(mapTo(window(), area.topLeft())) * scale;
     const QSizeF size = QSizeF(area.size()) * scale;
-    return at.x() == std::round(at.x()) && at.y() == std::round(at.y()) && size.width() == std::round(size.width()) &&
-           size.height() == std::round(size.height());
+    return at.x() == std::round(at.x()) && at.y() == std::round(at.y()) &&
+           size.width() == std::round(size.width()) && size.height() == std::round(size.height());
 }
 
 void Memo::paintEvent(QPaintEvent* event) {
@@ -218,11 +218,12 @@ void Memo::paintEvent(QPaintEvent* event) {
     int y = lineCount == 1 && area.height() < 2 * fm.lineSpacing() ? area.top() + (area.height() - fm.height()) / 2
                                                                     : area.top();
     const QBrush& back = palette().brush(backgroundRole());
-    if (lineCount == 1 && back.style() == Qt::SolidPattern && back.color().alpha() == 255 && !area.isEmpty() &&
-        onWholePixels(area)) {
+    if (lineCount == 1 && back.style() == Qt::SolidPattern && back.color().alpha() == 255 &&
+        !area.isEmpty() && onWholePixels(area)) {
         // A live value: one line on the plain field, kept as a picture.
-        const TextPictures::Look look{font(), ink.rgba(), back.color().rgba(), area.size(), devicePixelRatioF(),
-                                      logicalDpiX(), logicalDpiY()};
+        const TextPictures::Look look{font(),       ink.rgba(),          back.color().rgba(),
+                                      area.size(),  devicePixelRatioF(), logicalDpiX(),
+                                      logicalDpiY()};
         p.drawImage(area.topLeft(), m_pictures.get(m_text, look, [&](QPainter& picture) {
             picture.drawStaticText(0, y - area.top(), m_shaped.get(m_text, font()));
         }));
@@ -389,16 +390,15 @@ public:
     QRect markRect(int i) const { return QRect(i * 10 + 1, 3, 8, height() - 6); }
 
 protected:
-    void paintEvent(QPaintEvent* event) override {
-        // Ten times a second one mark is added: only what was asked for is filled.
-        const QRect asked = event->rect();
-        QPainter p(this);
-        p.fillRect(asked, palette().brush(QPalette::Window));
-        const int marks = LinkStatusBar::marksFor(value);
-        for (int i = 0; i < marks; ++i)
-            if (const QRect mark = markRect(i); mark.intersects(asked))
-                p.fillRect(mark, QColor(0, 160, 0));
-    }
+  void paintEvent(QPaintEvent* event) override {
+      // Ten times a second one mark is added: only what was asked for is filled.
+      const QRect asked = event->rect();
+      QPainter p(this);
+      p.fillRect(asked, palette().brush(QPalette::Window));
+      const int marks = LinkStatusBar::marksFor(value);
+      for (int i = 0; i < marks; ++i)
+          if (const QRect mark = markRect(i); mark.intersects(asked)) p.fillRect(mark, QColor(0, 160, 0));
+  }
 };
 
 LinkStatusBar::LinkStatusBar(QWidget* parent) : QStatusBar(parent) {

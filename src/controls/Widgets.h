@@ -99,7 +99,7 @@ private:
 // instead of drawing glyphs. Kept while the look (font, colours, size, scale)
 // stays the same.
 class TextPictures {
-public:
+  public:
     struct Look {
         QFont font;
         QRgb ink = 0, back = 0;
@@ -113,7 +113,7 @@ public:
     const QImage& get(const QString& text, const Look& look, const std::function<void(QPainter&)>& draw);
     void clear() { m_kept.clear(); }
 
-private:
+  private:
     static constexpr size_t kKept = 8;
     Look m_look;
     std::vector<std::pair<QString, QImage>> m_kept; // the latest first

@@ -44,8 +44,7 @@ int RecordReader::num(int pos, int width) const {
             const char* p = b;
             for (; p < e && *p >= '0' && *p <= '9'; ++p)
                 value = value * 10 + (*p - '0');
-            if (p == e)
-                return value;
+            if (p == e) return value;
         }
     }
     const QByteArray field = raw(pos, width);

@@ -1,9 +1,9 @@
 #include "link/Dispatcher.h"
 #include "link/Scheduler.h"
 #include "link/Shell.h"
-#include "live/Install.h"
 #include "live/ActualValues.h"
 #include "live/Clock.h"
+#include "live/Install.h"
 #include "live/Statistics.h"
 
 namespace live {

@@ -1,12 +1,12 @@
 // Layout of the Actual page and of the indicator copies on other pages.
-#include "link/Dispatcher.h"
-#include "link/Scheduler.h"
-#include "link/Shell.h"
-#include "controls/Make.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/Gauge.h"
 #include "controls/LivePlot.h"
+#include "controls/Make.h"
 #include "controls/Widgets.h"
+#include "link/Dispatcher.h"
+#include "link/Scheduler.h"
+#include "link/Shell.h"
 #include "live/ActualUi.h"
 #include "live/ActualValues.h"
 

@@ -580,8 +580,7 @@ void ActualValues::decodeStatus(const rlink::RecordReader& r) {
 
     // 8. PLC inputs. They rarely change: the 32 cells are set only when they do.
     const int plc = statusBytes[Plc1] | (statusBytes[Plc2] << 8);
-    if (plc == m_plcShown)
-        return;
+    if (plc == m_plcShown) return;
     m_plcShown = plc;
     QTableWidget* lsb = f.plcLsb.get();
     QTableWidget* msb = f.plcMsb.get();

@@ -275,7 +275,9 @@ void RealTimeClock::buildPage() {
     showDate();
 }
 
-void RealTimeClock::buildActualCopies() { buildActualDateTime(s); }
+void RealTimeClock::buildActualCopies() {
+    buildActualDateTime(s);
+}
 
 void buildActualDateTime(Shell& s) {
     // The relay's date and time on the Actual page, unless that page made them.

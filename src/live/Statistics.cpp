@@ -1,13 +1,13 @@
 #include "live/Statistics.h"
 
-#include "link/Dispatcher.h"
-#include "link/Scheduler.h"
-#include "link/Shell.h"
 #include "controls/Make.h"
 #include "controls/Progress.h"
-#include "link/ChangeRule.h"
 #include "controls/Widgets.h"
+#include "link/ChangeRule.h"
+#include "link/Dispatcher.h"
 #include "link/Protocol.h"
+#include "link/Scheduler.h"
+#include "link/Shell.h"
 #include "live/ClockStatsSupport.h"
 
 #include <QFocusEvent>
@@ -201,7 +201,9 @@ void Statistics::buildPage() {
     connect(read, &QAbstractButton::clicked, this, &Statistics::btRxUserDetailClick);
 }
 
-void Statistics::buildActualCopies() { buildActualDrive(s); }
+void Statistics::buildActualCopies() {
+    buildActualDrive(s);
+}
 
 void buildActualDrive(Shell& s) {
     // Copies of the user detail on the Actual page, unless that page made them.

@@ -1,13 +1,13 @@
 #include "records/Records.h"
 
 #include "controls/Make.h"
+#include "controls/Rounding.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 #include "link/Dispatcher.h"
 #include "link/Protocol.h"
 #include "link/Shell.h"
 #include "live/Clock.h"
-#include "controls/Rounding.h"
 #include "records/RecordTables.h"
 
 #include <QDir>

@@ -71,7 +71,9 @@ void addFrequencySelector(ctl::Controls& c) {
 
 } // namespace
 
-void addActualFrequencySelector(ctl::Controls& c) { addFrequencySelector(c); }
+void addActualFrequencySelector(ctl::Controls& c) {
+    addFrequencySelector(c);
+}
 
 void StepSpinEdit::stepBy(int steps) {
     ctl::SpinEdit::stepBy(steps);

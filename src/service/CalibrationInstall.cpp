@@ -7,7 +7,9 @@
 
 namespace service {
 
-void installActualFields(Shell& sh) { addActualFrequencySelector(sh.controls); }
+void installActualFields(Shell& sh) {
+    addActualFrequencySelector(sh.controls);
+}
 
 void installCalibration(Shell& sh) {
     QWidget* page = sh.page(QStringLiteral("tsCalibration"));

@@ -4,9 +4,9 @@
 #include "service/SimulationPage.h"
 #include "service/SimulationTables.h"
 
-#include "controls/Make.h"
 #include "controls/AnalogDisplay.h"
 #include "controls/Gauge.h"
+#include "controls/Make.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 #include "link/Protocol.h"

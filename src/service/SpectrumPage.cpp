@@ -1,7 +1,7 @@
 #include "service/SpectrumPage.h"
 
-#include "controls/Make.h"
 #include "controls/AnalogDisplay.h"
+#include "controls/Make.h"
 #include "controls/RadioGroup.h"
 #include "controls/SpectrumBars.h"
 #include "controls/Widgets.h"

@@ -41,14 +41,15 @@ struct Window {
         });
     }
     // Looks without asking the lookup by name, which would build the pages.
-    bool made(const char* name) const { return form->findChild<QObject*>(QString::fromLatin1(name)) != nullptr; }
+    bool made(const char* name) const {
+        return form->findChild<QObject*>(QString::fromLatin1(name)) != nullptr;
+    }
 };
 
 // What a user, a reader or the relay finds of a control.
 QString signature(const QWidget* w) {
     QString text;
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
-        text = b->text();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
     return QStringLiteral("%1 %2 in %3 name=%4 unit=%5 text=%6 focus=%7")
         .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(),
              w->parentWidget() ? w->parentWidget()->objectName() : QString(), w->accessibleName(),
@@ -84,7 +85,8 @@ TEST(DeferredPagesTest, TheFirstNeedBuildsTheOtherPages) {
                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
              QApplication::sendEvent(tabs, &press);
          }},
-        {"a control asked for by name", [](Window& w) { w.form->shell().controls.widget(QStringLiteral("seV_LimHi")); }},
+        {"a control asked for by name",
+         [](Window& w) { w.form->shell().controls.widget(QStringLiteral("seV_LimHi")); }},
         {"another page shown", [](Window& w) { w.form->shell().PageControl1->setCurrentIndex(1); }},
         {"the port opening", [](Window& w) { w.form->Connect1Click(); }},
         {"closing the window", [](Window& w) { w.form->close(); }},
@@ -100,7 +102,8 @@ TEST(DeferredPagesTest, TheFirstNeedBuildsTheOtherPages) {
         EXPECT_FALSE(w.form->pagesBuilt());
         // The Actual page is whole, the clock's, user detail's and supply
         // fields included; the Settings page's editors are not made yet.
-        for (const char* name : {"mbIR_Level", "mbDate", "mbTime", "mbUserName", "mbDriveID", "mbFreqSelector"})
+        for (const char* name :
+             {"mbIR_Level", "mbDate", "mbTime", "mbUserName", "mbDriveID", "mbFreqSelector"})
             EXPECT_TRUE(w.made(name)) << name;
         EXPECT_FALSE(w.made("seV_LimHi"));
         need.act(w);

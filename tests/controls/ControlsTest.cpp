@@ -1,10 +1,10 @@
-#include "controls/AnalogDisplay.h"
-#include <QLabel>
 #include "controls/Controls.h"
+#include "controls/AnalogDisplay.h"
 #include "controls/Gauge.h"
 #include "controls/SpinEdit.h"
 #include "controls/Widgets.h"
 #include "support/FlatBase.h"
+#include <QLabel>
 
 #include <QClipboard>
 #include <QGuiApplication>

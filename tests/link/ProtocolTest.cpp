@@ -32,9 +32,27 @@ TEST(Fields, RecordReaderConvertsOrThrows) {
 // Numbers are read in place where they can be: every kind of field reads as
 // the plain rule (blanks trimmed, then a decimal number) reads it.
 TEST(Fields, RecordReaderNumbersFollowTheTrimmedRule) {
-    const QByteArray fields[] = {"007", " 7 ", "\t12\r", "\n\v\f3", "+5", "-3", "   ", "1 2", "12a", "0x1",
-                                 QByteArray("\0" "12", 3), "0000000000123", "2147483647", "2147483648",
-                                 "99999999999", "-2147483648", "123456789", " 000000000 ", ""};
+    const QByteArray fields[] = {"007",
+                                 " 7 ",
+                                 "\t12\r",
+                                 "\n\v\f3",
+                                 "+5",
+                                 "-3",
+                                 "   ",
+                                 "1 2",
+                                 "12a",
+                                 "0x1",
+                                 QByteArray("\0"
+                                            "12",
+                                            3),
+                                 "0000000000123",
+                                 "2147483647",
+                                 "2147483648",
+                                 "99999999999",
+                                 "-2147483648",
+                                 "123456789",
+                                 " 000000000 ",
+                                 ""};
     for (const QByteArray& field : fields) {
         const RecordReader r("X" + field + "Z");
         const int width = int(field.size());

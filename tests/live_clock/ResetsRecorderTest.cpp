@@ -136,8 +136,8 @@ TEST(RecorderStore, KeptFrameLooksAsIfPaintedAfresh) {
     // Each step changes what the kept frame shows; the fresh plot is built in
     // the end state in one go.
     const std::function<void(ctl::TimePlot&)> steps[] = {
-        [&](ctl::TimePlot& p) { feed(p, 100, 110, 1); },        // new samples, same value range
-        [&](ctl::TimePlot& p) { feed(p, 110, 120, 40); },       // the value range grows
+        [&](ctl::TimePlot& p) { feed(p, 100, 110, 1); },         // new samples, same value range
+        [&](ctl::TimePlot& p) { feed(p, 110, 120, 40); },        // the value range grows
         [](ctl::TimePlot& p) { p.setChannelVisible(2, false); }, // legend and range
         [](ctl::TimePlot& p) { p.setChannelTitle(0, QStringLiteral("Current red phase")); },
         [](ctl::TimePlot& p) { p.setChannelColor(3, Qt::white); },
@@ -197,10 +197,19 @@ TEST(RecorderValues, DisplayTextsToNumbers) {
         bool sensor;
         float value;
     } cases[] = {
-        {"OC!", true, 5000}, {"SC!", true, -5000}, {"OR!", true, 6000}, {"", true, 0}, {"123", true, 123},
-        {"OC!", false, 0},   {"-12", false, -12},  {" 415\n", false, 415}, {"", false, 0},
-        {"+7", false, 7},    {"12.5 A", false, 12}, {"-", false, 0},
-        {"1000000005", false, 1e8f}, // nine digits at most
+        {"OC!", true, 5000},
+        {"SC!", true, -5000},
+        {"OR!", true, 6000},
+        {"", true, 0},
+        {"123", true, 123},
+        {"OC!", false, 0},
+        {"-12", false, -12},
+        {" 415\n", false, 415},
+        {"", false, 0},
+        {"+7", false, 7},
+        {"12.5 A", false, 12},
+        {"-", false, 0},
+        {"1000000005", false, 1e8f},    // nine digits at most
         {"\xd9\xa3\xd9\xa4", false, 0}, // digits of another script are no number
     };
     for (const auto& c : cases)

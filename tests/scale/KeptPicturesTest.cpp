@@ -22,7 +22,8 @@ TEST(KeptPicturesTest, AFieldShowsWhatItsTextDrawnStraightShowsAtEveryScale) {
     for (const char* name : {"laptop-100", "laptop-150", "laptop-200"}) {
         SCOPED_TRACE(name);
         QScreen* screen = screenNamed(name);
-        ASSERT_TRUE(screen) << "run with QT_QPA_PLATFORM=offscreen:configfile=<build>/tests/scale-screens.json";
+        ASSERT_TRUE(screen)
+            << "run with QT_QPA_PLATFORM=offscreen:configfile=<build>/tests/scale-screens.json";
         // Even and odd places: at 150 % the odd one lies between screen pixels.
         for (const QPoint at : {QPoint(10, 10), QPoint(11, 13)}) {
             QWidget window, straight;
