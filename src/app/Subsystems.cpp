@@ -47,8 +47,3 @@ void installOtherPages(Shell& sh) {
     // Last: its menu item comes after every other Options item.
     app::installLinkMonitor(sh);
 }
-
-void installSubsystems(Shell& sh) {
-    installFirstPage(sh);
-    installOtherPages(sh);
-}

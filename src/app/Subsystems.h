@@ -7,9 +7,8 @@ namespace rlink {
 class ComPort;
 }
 
-void installSubsystems(Shell& sh);
-// The same in two parts: what the page shown at start needs (the passwords
-// and the Actual page), and every other page.
+// In two parts: what the page shown at start needs (the passwords and the
+// Actual page), and every other page, which a window may build later.
 void installFirstPage(Shell& sh);
 void installOtherPages(Shell& sh);
 // Offers the simulated relay in the port list.

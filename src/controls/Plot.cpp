@@ -1,6 +1,7 @@
 #include "controls/Plot.h"
 
 #include "controls/SmallFile.h"
+#include "controls/Widgets.h"
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
@@ -229,20 +230,9 @@ const QImage& TimePlot::timeLabel(qint64 t) {
         QStaticText label(QDateTime::fromMSecsSinceEpoch(t).toString(m_labelFormat));
         label.setTextFormat(Qt::PlainText);
         label.prepare(QTransform(), font());
-        const QSize size = label.size().toSize() + QSize(1, 1);
-        QImage picture(size * dpr, QImage::Format_ARGB32_Premultiplied);
-        picture.setDevicePixelRatio(dpr);
-        // The widget's own resolution, so that the font comes out the same size.
-        picture.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
-        picture.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
-        picture.fill(Qt::transparent);
-        {
-            QPainter p(&picture);
-            p.setFont(font());
-            p.setPen(plotText(this));
-            p.drawStaticText(0, 0, label);
-        }
-        it = m_timeLabels.insert(t, std::move(picture));
+        it = m_timeLabels.insert(t, textPicture(label.size().toSize() + QSize(1, 1), dpr, logicalDpiX(),
+                                                logicalDpiY(), Qt::transparent, font(), plotText(this),
+                                                [&](QPainter& p) { p.drawStaticText(0, 0, label); }));
     }
     return it.value();
 }

@@ -120,22 +120,28 @@ const QImage& TextPictures::get(const QString& text, const Look& look,
         std::rotate(m_kept.begin(), kept, kept + 1);
         return m_kept.front().second;
     }
-    QImage picture(look.size * look.scale, QImage::Format_RGB32);
-    picture.setDevicePixelRatio(look.scale);
-    // The field's own resolution, so that the font comes out the same size
-    // (the scale is the picture's pixel ratio's business).
-    picture.setDotsPerMeterX(qRound(look.dpiX / 0.0254));
-    picture.setDotsPerMeterY(qRound(look.dpiY / 0.0254));
-    picture.fill(look.back);
-    {
-        QPainter p(&picture);
-        p.setFont(look.font);
-        p.setPen(QColor::fromRgba(look.ink));
-        draw(p);
-    }
+    QImage picture = textPicture(look.size, look.scale, look.dpiX, look.dpiY, QColor::fromRgba(look.back),
+                                 look.font, QColor::fromRgba(look.ink), draw);
     if (m_kept.size() >= kKept) m_kept.pop_back();
     m_kept.insert(m_kept.begin(), {text, std::move(picture)});
     return m_kept.front().second;
+}
+
+QImage textPicture(const QSize& size, qreal scale, int dpiX, int dpiY, const QColor& back, const QFont& font,
+                   const QColor& ink, const std::function<void(QPainter&)>& draw) {
+    QImage picture(size * scale,
+                   back.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(scale);
+    // The widget's own resolution, so that the font comes out the same size
+    // (the scale is the picture's pixel ratio's business).
+    picture.setDotsPerMeterX(qRound(dpiX / 0.0254));
+    picture.setDotsPerMeterY(qRound(dpiY / 0.0254));
+    picture.fill(back);
+    QPainter p(&picture);
+    p.setFont(font);
+    p.setPen(ink);
+    draw(p);
+    return picture;
 }
 
 Memo::Memo(QWidget* parent) : QFrame(parent) {
@@ -181,9 +187,6 @@ void Memo::appendPlainText(const QString& line) {
 void Memo::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange)
         m_shaped.clear();
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange ||
-        event->type() == QEvent::EnabledChange || event->type() == QEvent::StyleChange)
-        m_pictures.clear();
     QFrame::changeEvent(event);
 }
 

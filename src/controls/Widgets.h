@@ -119,6 +119,12 @@ class TextPictures {
     std::vector<std::pair<QString, QImage>> m_kept; // the latest first
 };
 
+// A picture of text to be copied instead of drawn: `size` in a widget's
+// pixels at its scale and resolution, filled with `back` (which may be
+// transparent), `draw` painting in `font` and `ink`.
+QImage textPicture(const QSize& size, qreal scale, int dpiX, int dpiY, const QColor& back, const QFont& font,
+                   const QColor& ink, const std::function<void(QPainter&)>& draw);
+
 // Read-only text with lines, shown in a light field: it keeps its text,
 // repaints only when the text changes and never asks its page to lay out
 // again (live values arrive several times a second). Colours come from the
