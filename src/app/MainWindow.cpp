@@ -749,7 +749,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
     case QEvent::Wheel:
     case QEvent::ShortcutOverride:
-    case QEvent::ContextMenu:
         // Whatever the user does may reach any page, menu item or shortcut.
         ensurePagesBuilt();
         if (!tmrSystem.isActive())
